@@ -1,0 +1,29 @@
+# Build flags shared by every target of the project.
+add_library (tambrix_flags INTERFACE)
+
+# Formulas follow written orders of operations and roundings: no contraction into FMA, no fast-math.
+target_compile_options (tambrix_flags INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-ffp-contract=off>
+    $<$<COMPILE_LANGUAGE:C>:-ffp-contract=off>)
+
+if (TAMBRIX_SANITIZE)
+    target_compile_options (tambrix_flags INTERFACE -fsanitize=${TAMBRIX_SANITIZE} -fno-omit-frame-pointer
+        -fno-sanitize-recover=all)
+    target_link_options (tambrix_flags INTERFACE -fsanitize=${TAMBRIX_SANITIZE})
+endif()
+
+# Warning flags for the project's own sources (JUCE's module sources keep their own defaults).
+add_library (tambrix_warnings INTERFACE)
+target_link_libraries (tambrix_warnings INTERFACE juce::juce_recommended_warning_flags)
+
+# Links a test, tool or benchmark executable against the core library, with the core library's
+# include folders and JUCE definitions.
+function (tambrix_link_core target)
+    target_link_libraries (${target} PRIVATE Tambrix tambrix_flags tambrix_warnings
+        juce::juce_recommended_config_flags)
+    target_include_directories (${target} PRIVATE
+        $<TARGET_PROPERTY:Tambrix,INCLUDE_DIRECTORIES>
+        "${PROJECT_SOURCE_DIR}/src")
+    target_compile_definitions (${target} PRIVATE
+        $<TARGET_PROPERTY:Tambrix,COMPILE_DEFINITIONS>)
+endfunction()
