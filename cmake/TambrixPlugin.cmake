@@ -48,4 +48,4 @@ target_link_libraries (Tambrix
         tambrix_warnings
     PUBLIC
         tambrix_flags
-        juce::juce_recommended_config_flags
+        juce::juce_recommended_config_flags)
