@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMBRIX_BUILD_TESTS=ON
-cmake --build build --parallel "$(nproc)"
-cd build && ctest --output-on-failure --parallel "$(nproc)"
+cmake --preset release
+cmake --build build/release --parallel "$(nproc)"
+cd build/release && ctest --output-on-failure --parallel "$(nproc)"
