@@ -1,0 +1,173 @@
+#include "storage/ProductFolderLocator.h"
+
+#include "storage/ProductDataFolder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+bool findChild (const juce::File& root, const juce::String& relativePath, juce::File& out)
+{
+    out = root.getChildFile (relativePath);
+    return out.getFullPathName().isNotEmpty() && out.exists();
+}
+
+/** Writes data to a temporary file beside target, then renames it over target. */
+bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+{
+    // An empty folder in the way would make the rename fail only after the framework's retries.
+    if (target.isDirectory() && ! target.deleteFile())
+        return false;
+
+    // The temporary name keeps the target's extension out of its own, so listings by extension never
+    // show a half-written file.
+    const auto folder = target.getParentDirectory();
+    const juce::TemporaryFile temporary (
+        target, folder.getNonexistentChildFile ("." + target.getFileName(), ".partial", false));
+    {
+        // Unbuffered, so a short write shows in write()'s result instead of being lost in the destructor.
+        juce::FileOutputStream out (temporary.getFile(), 0);
+
+        if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+ProductFolderLocator::ProductFolderLocator (const juce::String& name) : productName (name)
+{
+    updateRoots();
+}
+
+void ProductFolderLocator::updateRoots()
+{
+    baseFolder = getProductDataFolder (productName);
+    userRoot = baseFolder;
+    factoryRoot = baseFolder;
+}
+
+bool ProductFolderLocator::findUserChild (const juce::String& relativePath, juce::File& out) const
+{
+    return findChild (userRoot, relativePath, out);
+}
+
+bool ProductFolderLocator::findFactoryChild (const juce::String& relativePath, juce::File& out) const
+{
+    return findChild (factoryRoot, relativePath, out);
+}
+
+std::unique_ptr<juce::MemoryBlock> ProductFolderLocator::loadFile (const juce::String& relativePath) const
+{
+    juce::File file;
+
+    if (! findUserChild (relativePath, file))
+        return nullptr;
+
+    auto block = std::make_unique<juce::MemoryBlock>();
+
+    if (! file.loadFileAsData (*block))
+        return nullptr;
+
+    return block;
+}
+
+juce::StringArray
+ProductFolderLocator::listFolder (const juce::File& folder, int whatToLookFor, const juce::String& wildcard)
+{
+    juce::StringArray result;
+
+    if (! folder.isDirectory())
+        return result;
+
+    juce::StringArray patterns;
+    patterns.addTokens (wildcard, ";", "");
+    patterns.trim();
+    patterns.removeEmptyStrings();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", whatToLookFor))
+    {
+        const auto file = entry.getFile();
+        const auto name = file.getFileName();
+
+        for (const auto& pattern : patterns)
+        {
+            if (name.matchesWildcard (pattern, true))
+            {
+                result.add (file.getFullPathName());
+                break;
+            }
+        }
+    }
+
+    // Names that differ only in case are ordered by their bytes, so the order never depends on the file system.
+    std::sort (result.begin(),
+               result.end(),
+               [] (const juce::String& a, const juce::String& b)
+               {
+                   const auto order = a.compareIgnoreCase (b);
+                   return order != 0 ? order < 0 : a.compare (b) < 0;
+               });
+    return result;
+}
+
+bool ProductFolderLocator::isContainedFileName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.startsWithChar ('~')
+           && ! name.containsAnyOf ("/\\") && ! juce::File::isAbsolutePath (name);
+}
+
+bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
+                                      const juce::String& fileName,
+                                      const juce::MemoryBlock& data)
+{
+    juce::StringArray steps;
+    steps.addTokens (relativeFolder, "/", "");
+
+    // Refuse before creating anything, so a bad name leaves no folders behind.
+    for (const auto& step : steps)
+        if (! isContainedPathStep (step))
+            return false;
+
+    if (! isContainedFileName (fileName))
+        return false;
+
+    auto current = userRoot;
+
+    for (const auto& step : steps)
+    {
+        current = current.getChildFile (step);
+
+        if (current.getFullPathName().isNotEmpty() && current.exists())
+        {
+            if (! current.isDirectory())
+            {
+                std::fputs ("Invalid path (pathname is file)\n", stdout);
+                std::fflush (stdout);
+                return false;
+            }
+
+            continue;
+        }
+
+        // A failure shows in the write below.
+        (void) current.createDirectory();
+    }
+
+    const auto target = current.getChildFile (fileName);
+
+    if (data.isEmpty())
+    {
+        (void) target.deleteFile();
+        return true;
+    }
+
+    return replaceFileContent (target, data);
+}
