@@ -1,0 +1,288 @@
+#include "HostOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+// Whole-string conversions: trailing characters, signs where none belong and overflow are all errors.
+bool parseInteger (const juce::String& text, int& result)
+{
+    const auto utf8 = text.trim().toStdString();
+    const auto* end = utf8.data() + utf8.size();
+    const auto [ptr, ec] = std::from_chars (utf8.data(), end, result);
+    return ! utf8.empty() && ec == std::errc() && ptr == end;
+}
+
+bool parseReal (const juce::String& text, double& result)
+{
+    const auto utf8 = text.trim().toStdString();
+    const auto* end = utf8.data() + utf8.size();
+    const auto [ptr, ec] = std::from_chars (utf8.data(), end, result);
+    return ! utf8.empty() && ec == std::errc() && ptr == end && std::isfinite (result);
+}
+} // namespace
+
+bool parsePattern (const juce::String& text, std::vector<PatternNote>& notes, juce::String& error)
+{
+    auto items = juce::StringArray::fromTokens (text, ",", "");
+
+    for (const auto& rawItem : items)
+    {
+        const auto item = rawItem.trim();
+
+        if (item.isEmpty())
+            continue;
+
+        const auto colon = item.indexOfChar (':');
+        const auto at = item.indexOfChar ('@');
+
+        PatternNote note;
+
+        if (colon <= 0 || at <= colon + 1 || ! parseInteger (item.substring (0, colon), note.note)
+            || ! parseInteger (item.substring (colon + 1, at), note.velocity)
+            || ! parseReal (item.substring (at + 1), note.seconds))
+        {
+            error = "bad pattern item \"" + item + "\" (expected note:velocity@seconds)";
+            return false;
+        }
+
+        if (! juce::isPositiveAndBelow (note.note, 128) || ! juce::isPositiveAndBelow (note.velocity, 128))
+        {
+            error = "pattern item \"" + item + "\": note and velocity must be 0..127";
+            return false;
+        }
+
+        if (note.seconds < 0.0 || note.seconds > HostOptions::maxSeconds)
+        {
+            error =
+                "pattern item \"" + item + "\": time must be 0.." + juce::String (HostOptions::maxSeconds) + " seconds";
+            return false;
+        }
+
+        notes.push_back (note);
+    }
+
+    return true;
+}
+
+bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options, juce::String& error)
+{
+    auto isRender = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        auto argument = arguments[i];
+        juce::String inlineValue;
+        auto hasInlineValue = false;
+
+        if (argument.startsWith ("--") && argument.containsChar ('='))
+        {
+            inlineValue = argument.fromFirstOccurrenceOf ("=", false, false);
+            argument = argument.upToFirstOccurrenceOf ("=", false, false);
+            hasInlineValue = true;
+        }
+
+        // Fetches the option's value, from "--opt=value" or from the next argument.
+        auto takeValue = [&] (juce::String& value)
+        {
+            if (hasInlineValue)
+            {
+                value = inlineValue;
+                return true;
+            }
+
+            if (i + 1 >= arguments.size())
+            {
+                error = "option " + argument + " needs a value";
+                return false;
+            }
+
+            value = arguments[++i];
+            return true;
+        };
+
+        juce::String value;
+
+        if (argument == "-h" || argument == "--help")
+        {
+            options.showHelp = true;
+        }
+        else if (argument == "--info")
+        {
+            options.showInfo = true;
+        }
+        else if (argument == "--render" || argument == "-o")
+        {
+            if (! takeValue (options.renderPath))
+                return false;
+
+            isRender = true;
+        }
+        else if (argument == "--midi")
+        {
+            if (! takeValue (options.midiPath))
+                return false;
+        }
+        else if (argument == "--pattern")
+        {
+            if (! takeValue (value) || ! parsePattern (value, options.pattern, error))
+                return false;
+        }
+        else if (argument == "--rate")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseReal (value, options.sampleRate) || options.sampleRate < 1.0
+                || options.sampleRate > HostOptions::maxSampleRate)
+            {
+                error = "--rate must be a sample rate in Hz from 1 to " + juce::String (HostOptions::maxSampleRate);
+                return false;
+            }
+        }
+        else if (argument == "--block")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseInteger (value, options.blockSize) || options.blockSize < 1
+                || options.blockSize > HostOptions::maxBlockSize)
+            {
+                error = "--block must be a block size from 1 to " + juce::String (HostOptions::maxBlockSize);
+                return false;
+            }
+        }
+        else if (argument == "--seconds")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseReal (value, options.seconds) || options.seconds < 0.0
+                || options.seconds > HostOptions::maxSeconds)
+            {
+                error = "--seconds must be a length from 0 to " + juce::String (HostOptions::maxSeconds);
+                return false;
+            }
+        }
+        else if (argument == "--bits")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseInteger (value, options.bitsPerSample)
+                || (options.bitsPerSample != 16 && options.bitsPerSample != 24 && options.bitsPerSample != 32))
+            {
+                error = "--bits must be 16, 24 or 32 (32 writes floats)";
+                return false;
+            }
+        }
+        else if (argument == "--set")
+        {
+            if (! takeValue (value))
+                return false;
+
+            // The name may hold '=' itself; the value follows the last one.
+            const auto equals = value.lastIndexOfChar ('=');
+            ParameterSetting setting;
+            double normalised = 0.0;
+
+            if (equals <= 0 || ! parseReal (value.substring (equals + 1), normalised))
+            {
+                error = "--set expects PARAMETER=VALUE, got \"" + value + "\"";
+                return false;
+            }
+
+            if (normalised < 0.0 || normalised > 1.0)
+            {
+                error = "--set " + value + ": values are normalised, 0 to 1";
+                return false;
+            }
+
+            setting.parameter = value.substring (0, equals).trim();
+            setting.value = static_cast<float> (normalised);
+            options.settings.push_back (setting);
+        }
+        else if (argument == "--load-state")
+        {
+            if (! takeValue (options.loadStatePath))
+                return false;
+        }
+        else if (argument == "--save-state")
+        {
+            if (! takeValue (options.saveStatePath))
+                return false;
+        }
+        else if (argument.startsWith ("-") && argument != "-")
+        {
+            error = "unknown option " + argument;
+            return false;
+        }
+        else if (options.pluginPath.isEmpty())
+        {
+            options.pluginPath = argument;
+        }
+        else
+        {
+            error = "more than one plug-in given (\"" + options.pluginPath + "\", \"" + argument + "\")";
+            return false;
+        }
+    }
+
+    if (options.showHelp)
+        return true;
+
+    if (options.pluginPath.isEmpty())
+    {
+        error = "no plug-in bundle given";
+        return false;
+    }
+
+    if (options.midiPath.isNotEmpty() && ! options.pattern.empty())
+    {
+        error = "give either --midi or --pattern, not both";
+        return false;
+    }
+
+    if (! isRender && (options.midiPath.isNotEmpty() || ! options.pattern.empty() || options.seconds >= 0.0))
+    {
+        error = "--midi, --pattern and --seconds need --render";
+        return false;
+    }
+
+    if (! isRender && options.saveStatePath.isEmpty())
+        options.showInfo = true;
+
+    return true;
+}
+
+juce::String getUsageText()
+{
+    return R"(Usage: tambrix-host [options] PLUGIN.vst3
+
+Loads a VST3 plug-in bundle headless and, in this order: restores a saved state,
+sets parameters, prints its description, saves its state and renders audio.
+With neither --render nor --save-state it prints the description.
+
+Options:
+  -h, --help                 show this text and exit
+  --info                     print the plug-in's description and parameter list
+  --load-state FILE          restore the host state saved by --save-state
+  --set PARAM=VALUE          set a parameter, by index or by name, to a normalised
+                             value 0..1 (repeatable; applied after --load-state)
+  --save-state FILE          write the plug-in's host state after the settings
+  --render FILE.wav, -o      render audio to a WAV file
+  --midi FILE.mid            play a standard MIDI file (all tracks merged)
+  --pattern LIST             play note-ons "note:velocity@seconds,..." on channel 1,
+                             e.g. "36:100@0,38:90@0.5"
+  --seconds S                length of the render (default: last event + 1 s,
+                             at least 1 s)
+  --rate HZ                  sample rate (default 44100)
+  --block N                  block size in samples (default 512)
+  --bits 16|24|32            WAV sample format; 32 writes floats (default 32)
+
+The render summary (frames, peaks, non-finite samples) goes to standard output.
+
+Exit status: 0 success, 1 the plug-in or a file failed, 2 bad command line.
+)";
+}

@@ -1,0 +1,338 @@
+#include "PluginSession.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace
+{
+std::ostream& operator<< (std::ostream& out, const juce::String& text)
+{
+    return out << text.toStdString();
+}
+
+const char* yesNo (bool value)
+{
+    return value ? "yes" : "no";
+}
+
+juce::String describeBuses (const juce::AudioProcessor& processor, bool isInput)
+{
+    juce::StringArray buses;
+
+    for (int i = 0; i < processor.getBusCount (isInput); ++i)
+        if (auto* bus = processor.getBus (isInput, i))
+            buses.add (bus->getName() + " (" + juce::String (bus->getNumberOfChannels()) + " ch, "
+                       + bus->getCurrentLayout().getDescription() + ")");
+
+    return buses.isEmpty() ? juce::String ("none") : buses.joinIntoString (", ");
+}
+
+juce::int64 secondsToSample (double seconds, double rate)
+{
+    return static_cast<juce::int64> (std::floor (seconds * rate + 0.5));
+}
+} // namespace
+
+PluginSession::PluginSession() = default;
+
+PluginSession::~PluginSession()
+{
+    if (instance != nullptr)
+        instance->releaseResources();
+
+    instance.reset();
+}
+
+bool PluginSession::load (const juce::File& bundle, double rate, int block, juce::String& error)
+{
+    if (! bundle.exists())
+    {
+        error = "no such plug-in bundle: " + bundle.getFullPathName();
+        return false;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        return false;
+    }
+
+    description = *types.getFirst();
+    sampleRate = rate;
+    blockSize = block;
+
+    instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+    {
+        error = "could not create " + description.name + ": " + (error.isEmpty() ? "unknown reason" : error);
+        return false;
+    }
+
+    instance->setNonRealtime (true);
+    return true;
+}
+
+bool PluginSession::loadState (const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock state;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (state))
+    {
+        error = "cannot read state file " + file.getFullPathName();
+        return false;
+    }
+
+    if (state.getSize() == 0 || state.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+    {
+        error = "state file " + file.getFullPathName() + " is empty or too large";
+        return false;
+    }
+
+    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    return true;
+}
+
+bool PluginSession::saveState (const juce::File& file, juce::String& error) const
+{
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+
+    if (! file.replaceWithData (state.getData(), state.getSize()))
+    {
+        error = "cannot write state file " + file.getFullPathName();
+        return false;
+    }
+
+    return true;
+}
+
+bool PluginSession::setParameter (const ParameterSetting& setting, juce::String& error)
+{
+    const auto& parameters = instance->getParameters();
+    juce::AudioProcessorParameter* target = nullptr;
+
+    if (setting.parameter.containsOnly ("0123456789"))
+    {
+        const auto index = setting.parameter.getLargeIntValue();
+
+        if (index >= parameters.size())
+        {
+            error = "parameter index " + setting.parameter + " out of range (the plug-in has "
+                    + juce::String (parameters.size()) + " parameters)";
+            return false;
+        }
+
+        target = parameters[static_cast<int> (index)];
+    }
+    else
+    {
+        for (auto ignoreCase : { false, true })
+        {
+            for (auto* parameter : parameters)
+            {
+                const auto name = parameter->getName (1024);
+
+                if (ignoreCase ? name.equalsIgnoreCase (setting.parameter) : name == setting.parameter)
+                {
+                    target = parameter;
+                    break;
+                }
+            }
+
+            if (target != nullptr)
+                break;
+        }
+
+        if (target == nullptr)
+        {
+            error = "no parameter named \"" + setting.parameter + "\"";
+            return false;
+        }
+    }
+
+    target->beginChangeGesture();
+    target->setValueNotifyingHost (setting.value);
+    target->endChangeGesture();
+    return true;
+}
+
+void PluginSession::printDescription (std::ostream& out) const
+{
+    out << "name: " << description.name << '\n';
+    out << "descriptive name: " << description.descriptiveName << '\n';
+    out << "vendor: " << description.manufacturerName << '\n';
+    out << "version: " << description.version << '\n';
+    out << "format: " << description.pluginFormatName << '\n';
+    out << "category: " << description.category << '\n';
+    out << "instrument: " << yesNo (description.isInstrument) << '\n';
+    out << "file: " << description.fileOrIdentifier << '\n';
+    out << "processor name: " << instance->getName() << '\n';
+    out << "inputs: " << instance->getTotalNumInputChannels() << '\n';
+    out << "outputs: " << instance->getTotalNumOutputChannels() << '\n';
+    out << "input buses: " << describeBuses (*instance, true) << '\n';
+    out << "output buses: " << describeBuses (*instance, false) << '\n';
+    out << "midi input: " << yesNo (instance->acceptsMidi()) << '\n';
+    out << "midi output: " << yesNo (instance->producesMidi()) << '\n';
+    out << "programs: " << instance->getNumPrograms() << '\n';
+    out << "latency samples: " << instance->getLatencySamples() << '\n';
+    out << "tail seconds: " << instance->getTailLengthSeconds() << '\n';
+
+    const auto& parameters = instance->getParameters();
+    out << "parameters: " << parameters.size() << '\n';
+    out << "index\tname\tvalue\tdefault\ttext\n";
+
+    for (auto* parameter : parameters)
+    {
+        const auto value = parameter->getValue();
+        out << parameter->getParameterIndex() << '\t' << parameter->getName (1024) << '\t' << value << '\t'
+            << parameter->getDefaultValue() << '\t' << parameter->getText (value, 1024) << parameter->getLabel()
+            << '\n';
+    }
+}
+
+bool PluginSession::collectEvents (const HostOptions& options,
+                                   std::vector<TimedMessage>& events,
+                                   juce::String& error) const
+{
+    if (options.midiPath.isNotEmpty())
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.midiPath);
+        juce::FileInputStream stream (file);
+        juce::MidiFile midiFile;
+
+        if (! stream.openedOk() || ! midiFile.readFrom (stream))
+        {
+            error = "cannot read MIDI file " + file.getFullPathName();
+            return false;
+        }
+
+        midiFile.convertTimestampTicksToSeconds();
+
+        for (int track = 0; track < midiFile.getNumTracks(); ++track)
+            for (const auto* holder : *midiFile.getTrack (track))
+                if (! holder->message.isMetaEvent() && std::isfinite (holder->message.getTimeStamp()))
+                    events.push_back ({ secondsToSample (std::max (0.0, holder->message.getTimeStamp()), sampleRate),
+                                        holder->message });
+    }
+
+    for (const auto& note : options.pattern)
+        events.push_back ({ secondsToSample (note.seconds, sampleRate),
+                            juce::MidiMessage::noteOn (1, note.note, static_cast<juce::uint8> (note.velocity)) });
+
+    // Stable, so messages at one sample keep their file or pattern order.
+    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+    return true;
+}
+
+bool PluginSession::render (const HostOptions& options, std::ostream& summary, juce::String& error)
+{
+    std::vector<TimedMessage> events;
+
+    if (! collectEvents (options, events, error))
+        return false;
+
+    const auto numOutputs = instance->getTotalNumOutputChannels();
+
+    if (numOutputs <= 0)
+    {
+        error = "the plug-in has no audio outputs";
+        return false;
+    }
+
+    auto seconds = options.seconds;
+
+    if (seconds < 0.0)
+        seconds = events.empty() ? 1.0 : std::max (1.0, static_cast<double> (events.back().sample) / sampleRate + 1.0);
+
+    const auto totalFrames = secondsToSample (seconds, sampleRate);
+
+    const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.renderPath);
+    outputFile.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (outputFile);
+
+    if (! stream->openedOk())
+    {
+        error = "cannot write " + outputFile.getFullPathName();
+        return false;
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        stream.get(), sampleRate, static_cast<unsigned int> (numOutputs), options.bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+    {
+        error = "cannot make a WAV writer for " + juce::String (numOutputs) + " channels at "
+                + juce::String (sampleRate) + " Hz";
+        return false;
+    }
+
+    stream.release(); // the writer owns the stream now
+
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    const auto numBufferChannels = std::max (numOutputs, instance->getTotalNumInputChannels());
+    juce::AudioBuffer<float> buffer (numBufferChannels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> peaks (static_cast<size_t> (numOutputs), 0.0f);
+    juce::int64 numNonFinite = 0;
+    size_t nextEvent = 0;
+    auto isWriteOk = true;
+
+    for (juce::int64 start = 0; start < totalFrames; start += blockSize)
+    {
+        const auto numFrames = static_cast<int> (std::min<juce::int64> (blockSize, totalFrames - start));
+        buffer.setSize (numBufferChannels, numFrames, false, false, true);
+        buffer.clear();
+        midi.clear();
+
+        for (; nextEvent < events.size() && events[nextEvent].sample < start + numFrames; ++nextEvent)
+            midi.addEvent (events[nextEvent].message, static_cast<int> (events[nextEvent].sample - start));
+
+        instance->processBlock (buffer, midi);
+
+        for (int channel = 0; channel < numOutputs; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+
+            for (int i = 0; i < numFrames; ++i)
+            {
+                if (! std::isfinite (samples[i]))
+                    ++numNonFinite;
+                else
+                    peaks[static_cast<size_t> (channel)] =
+                        std::max (peaks[static_cast<size_t> (channel)], std::abs (samples[i]));
+            }
+        }
+
+        isWriteOk = writer->writeFromAudioSampleBuffer (buffer, 0, numFrames) && isWriteOk;
+    }
+
+    instance->releaseResources();
+    writer.reset();
+
+    if (! isWriteOk)
+    {
+        error = "writing " + outputFile.getFullPathName() + " failed";
+        return false;
+    }
+
+    juce::StringArray peakTexts;
+
+    for (auto peak : peaks)
+        peakTexts.add (juce::String (peak, 9));
+
+    summary << "rendered " << totalFrames << " frames, " << numOutputs << " channels at " << sampleRate
+            << " Hz in blocks of " << blockSize << ", " << static_cast<juce::int64> (events.size() - nextEvent)
+            << " events after the end dropped\n";
+    summary << "peak: " << peakTexts.joinIntoString (" ") << '\n';
+    summary << "non-finite samples: " << numNonFinite << '\n';
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "HostOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iosfwd>
+
+/** One loaded VST3 plug-in instance, driven from the message thread (the host's only thread). */
+class PluginSession final
+{
+public:
+    PluginSession();
+    ~PluginSession();
+
+    /** Loads the first plug-in class of the bundle, set up for the given rate and block size. */
+    bool load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
+
+    /** Restores a state previously written by saveState. */
+    bool loadState (const juce::File& file, juce::String& error);
+
+    /** Writes the plug-in's host state (its component and controller blocks). */
+    bool saveState (const juce::File& file, juce::String& error) const;
+
+    /** Sets one parameter, found by index or by name (exact first, then ignoring case). */
+    bool setParameter (const ParameterSetting& setting, juce::String& error);
+
+    /** Description, buses and the parameter list, one parameter per line. */
+    void printDescription (std::ostream& out) const;
+
+    /** Renders the notes of options (MIDI file or pattern) into a WAV file and prints a one-line summary. */
+    bool render (const HostOptions& options, std::ostream& summary, juce::String& error);
+
+private:
+    struct TimedMessage
+    {
+        juce::int64 sample;
+        juce::MidiMessage message;
+    };
+
+    bool collectEvents (const HostOptions& options, std::vector<TimedMessage>& events, juce::String& error) const;
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    double sampleRate = HostOptions::defaultSampleRate;
+    int blockSize = HostOptions::defaultBlockSize;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSession)
+};
