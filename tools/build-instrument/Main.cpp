@@ -1,0 +1,74 @@
+#include "InstrumentContent.h"
+
+#include <iostream>
+#include <thread>
+
+namespace
+{
+void printUsage()
+{
+    std::cout << "usage: build-instrument <output folder> [--archive <path below it>] [--threads <n>]\n"
+                 "Synthesises the thirty sounds and writes the instrument archive, by default\n"
+                 "<output folder>/appdata/TambrixInstrument.zta.\n";
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::String outputFolder;
+    juce::String archivePath = "appdata/TambrixInstrument.zta";
+    auto numThreads = (int) juce::jmax (1u, std::thread::hardware_concurrency());
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--archive" && i + 1 < argc)
+            archivePath = argv[++i];
+        else if (arg == "--threads" && i + 1 < argc)
+            numThreads = juce::jlimit (1, 256, juce::String (argv[++i]).getIntValue());
+        else if (arg == "--help" || arg == "-h")
+        {
+            printUsage();
+            return 0;
+        }
+        else if (outputFolder.isEmpty() && ! arg.startsWith ("--"))
+            outputFolder = arg;
+        else
+        {
+            printUsage();
+            return 2;
+        }
+    }
+
+    if (outputFolder.isEmpty())
+    {
+        printUsage();
+        return 2;
+    }
+
+    const auto problems = content::checkVelocityLayout();
+
+    if (! problems.isEmpty())
+    {
+        std::cerr << problems.joinIntoString ("\n") << "\n";
+        return 1;
+    }
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto entries = content::buildInstrumentEntries (numThreads);
+    const auto archiveFile =
+        juce::File::getCurrentWorkingDirectory().getChildFile (outputFolder).getChildFile (archivePath);
+
+    if (! content::writeInstrumentArchive (entries, archiveFile))
+    {
+        std::cerr << "could not write " << archiveFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    std::cout << "wrote " << archiveFile.getFullPathName() << ": " << entries.size() << " entries, "
+              << juce::File::descriptionOfSizeInBytes (archiveFile.getSize()) << ", " << juce::String (seconds, 1)
+              << " s\n";
+    return 0;
+}
