@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/** Decodes a compressed sample stream frame by frame, as a voice plays it.
+
+    The stream is a 16-byte header (magic, reserved, frame count u32 at 8, frames per block u16 at 12, channel
+    count at 14, bits at 15, little-endian) and a bit stream read from the least significant bit of each byte
+    up. Each block of frames starts with one 5-bit width per channel; each value is its magnitude in that many
+    bits (most significant first) and a sign bit, scaled by 1 / (2^(bits - 1) - 1). After the last frame the
+    stream starts again at its first.
+
+    The decoder is bounded by the size it is given: bits past the end read as zero, so a truncated stream
+    decodes to silence (+0) from where its data ends. Allocation-free and lock-free; audio thread.
+*/
+class CompressedSampleDecoder final
+{
+public:
+    static constexpr int headerSize = 16;
+
+    /** Copies the header and rewinds to frame 0. streamSize is the number of bytes available from stream on
+        (header included); with fewer than 16 the header reads as zeros. A channel count outside 1..2 is
+        decoded as 1 or 2 channels and bits outside 2..32 are clamped, so out-of-range headers stay harmless
+        (such streams are refused before they reach a voice).
+    */
+    void start (const std::uint8_t* stream, std::size_t streamSize) noexcept;
+
+    /** Reads 5 bits, most significant first: 0..31. */
+    int readWidth() noexcept { return (int) readBits (5); }
+
+    /** Decodes the next frame into out[0 .. numChannels - 1] (out must hold two floats) and moves on,
+        rewinding after the last frame.
+    */
+    void decodeFrame (float* out) noexcept
+    {
+        if (framesLeftInBlock == 0)
+        {
+            for (int c = 0; c < numChannels; ++c)
+                widths[c] = readWidth();
+
+            framesLeftInBlock = framesPerBlock;
+        }
+
+        --framesLeftInBlock;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            // Magnitude and sign in one read: the sign is the last bit.
+            const auto bits = readBits (widths[c] + 1);
+            const auto magnitude = (float) (bits >> 1);
+            out[c] = ((bits & 1u) != 0 ? -magnitude : magnitude) / divisor;
+        }
+
+        if (++frameIndex == frameCount)
+        {
+            frameIndex = 0;
+            bitPosition = 0;
+            framesLeftInBlock = 0;
+        }
+    }
+
+    std::uint32_t getFrameIndex() const noexcept { return frameIndex; }
+    std::uint64_t getBitPosition() const noexcept { return bitPosition; }
+    int getNumChannels() const noexcept { return numChannels; }
+    float getDivisor() const noexcept { return divisor; }
+
+private:
+    /** The next numBits (0..32) bits as a number, first bit most significant. */
+    std::uint32_t readBits (int numBits) noexcept
+    {
+        const auto byteIndex = bitPosition >> 3;
+        const auto word =
+            (byteIndex + 8 <= dataSize ? loadWord (streamData + byteIndex) : loadTail (byteIndex)) >> (bitPosition & 7);
+        bitPosition += (std::uint64_t) numBits;
+
+        // The stream's first bit is the word's lowest; reversed it leads. Shifting in two steps keeps a
+        // 0-bit read defined.
+        return (std::uint32_t) ((reverseBits (word) >> 1) >> (63 - numBits));
+    }
+
+    static std::uint64_t loadWord (const std::uint8_t* p) noexcept
+    {
+        std::uint64_t word = 0;
+        for (int i = 7; i >= 0; --i)
+            word = (word << 8) | p[i];
+        return word;
+    }
+
+    std::uint64_t loadTail (std::uint64_t byteIndex) const noexcept;
+
+    static std::uint64_t reverseBits (std::uint64_t x) noexcept
+    {
+        x = __builtin_bswap64 (x);
+        x = ((x >> 4) & 0x0f0f0f0f0f0f0f0full) | ((x & 0x0f0f0f0f0f0f0f0full) << 4);
+        x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+        x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+        return x;
+    }
+
+    std::uint32_t frameIndex = 0;
+    std::uint8_t streamHeader[headerSize] {};
+    int widths[2] {};
+    float divisor = 32767.0f;
+    const std::uint8_t* streamData = nullptr;
+    std::uint64_t bitPosition = 0;
+
+    // Taken from the header at start.
+    std::uint64_t dataSize = 0;
+    std::uint32_t frameCount = 0;
+    int framesPerBlock = 1;
+    int numChannels = 1;
+    int framesLeftInBlock = 0;
+};
