@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Checks the built VST3 bundle through the command-line host, one check per call:
+#   host-checks.sh HOST BUNDLE CHECK [ARGS...]
+# Exit status 0 passes, 77 skips (see CTest's SKIP_RETURN_CODE), anything else fails.
+set -euo pipefail
+
+host="$1"
+bundle="$2"
+check="$3"
+shift 3
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-host-check.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+# One note-on per pad: notes 36..47 cover the twelve pads once.
+every_pad_pattern="36:100@0,37:100@0.05,38:100@0.1,39:100@0.15,40:100@0.2,41:100@0.25,42:100@0.3,43:100@0.35,44:100@0.4,45:100@0.45,46:100@0.5,47:100@0.55"
+
+# The plug-in reads its data from the common application-data folder (/opt on Linux), which tests must not
+# touch. This runs a command with DATA_ROOT standing in for /opt, in a private mount namespace, so the
+# plug-in sees DATA_ROOT/Zeltram/Tambrix as its product data folder. Returns 125 when the machine does not
+# allow private mount namespaces or the host or bundle lives below /opt.
+#   run_with_product_data_root DATA_ROOT COMMAND [ARGS...]
+run_with_product_data_root() {
+    local root="$1"
+    shift
+
+    # The stand-in hides the real /opt, so nothing the command needs may live there.
+    case "$(realpath "$host") $(realpath "$bundle")" in
+        /opt/* | *" /opt/"*) return 125 ;;
+    esac
+
+    if ! unshare --mount --map-root-user true 2>/dev/null; then
+        return 125
+    fi
+
+    unshare --mount --map-root-user --propagation private \
+        sh -c 'mount --bind "$0" /opt && exec "$@"' "$root" "$@"
+}
+
+# Hook for the sound check: lays out a product data folder below DATA_ROOT holding the instrument archive.
+#   install_test_instrument DATA_ROOT ARCHIVE
+install_test_instrument() {
+    mkdir -p "$1/Zeltram/Tambrix/appdata"
+    cp "$2" "$1/Zeltram/Tambrix/appdata/TambrixInstrument.zta"
+}
+
+summary_value() {
+    # summary_value FILE KEY: the text after "KEY: " in the render summary
+    sed -n "s/^$2: //p" "$1"
+}
+
+expect_silence() {
+    local peaks
+    peaks="$(summary_value "$1" peak)"
+    for p in $peaks; do
+        awk -v p="$p" 'BEGIN { exit !(p == 0) }' || fail "expected silence, peaks are $peaks"
+    done
+}
+
+case "$check" in
+    describe)
+        "$host" "$bundle" --info > "$work/info.txt" || fail "host failed to describe the bundle"
+
+        expect_line() {
+            grep -qxF -- "$1" "$work/info.txt" || fail "missing line \"$1\" in:
+$(sed -n '1,/^parameters:/p' "$work/info.txt")"
+        }
+
+        expect_line "name: Tambrix"
+        expect_line "vendor: Zeltram"
+        expect_line "version: 1.0.1"
+        expect_line "category: Instrument|Synth"
+        expect_line "instrument: yes"
+        expect_line "inputs: 0"
+        expect_line "outputs: 2"
+        expect_line "input buses: none"
+        expect_line "output buses: Output (2 ch, Stereo)"
+        expect_line "midi input: yes"
+        expect_line "midi output: no"
+
+        globals=("Main Volume:0.5" "Reverb Level:0.5" "Reverb Decay:0.25" "Dirt Level:0.5"
+                 "Dirt Squeeze Amount:0.5" "Dirt Dist Amount:0.25" "Tone Low Gain:0.5" "Tone Mid Gain:0.5"
+                 "Tone High Gain:0.5")
+        prefixes=("C " "C# " "D " "D# " "E " "F " "F# " "G " "G# " "A " "A# " "B ")
+        rows=("Gain:0.75" "Pan:0.5" "Pitch:0.5" "Transient:1" "Decay:1" "Velocity Range:1"
+              "Velocity Gain Curve:0.5" "Low Shelf Gain:0.5" "High Shelf Gain:0.5" "Reverb Send Gain:0.25"
+              "Dirt Mix:0.25")
+
+        {
+            index=0
+            for g in "${globals[@]}"; do
+                printf '%d\t%s\t%s\n' "$index" "${g%:*}" "${g##*:}"
+                index=$((index + 1))
+            done
+            for prefix in "${prefixes[@]}"; do
+                for r in "${rows[@]}"; do
+                    printf '%d\t%s%s\t%s\n' "$index" "$prefix" "${r%:*}" "${r##*:}"
+                    index=$((index + 1))
+                done
+            done
+        } > "$work/expected.txt"
+
+        # index, name and default of the plug-in's own 141 parameters
+        grep -E $'^[0-9]+\t' "$work/info.txt" | cut -f1,2,4 > "$work/parameters.txt"
+        head -n 141 "$work/parameters.txt" > "$work/own.txt"
+        diff "$work/expected.txt" "$work/own.txt" > "$work/diff.txt" || fail "parameter list differs:
+$(cat "$work/diff.txt")"
+
+        # After them only the framework's own: its bypass switch and its MIDI-controller parameters.
+        tail -n +142 "$work/parameters.txt" | cut -f2 > "$work/framework.txt"
+        [ "$(head -n 1 "$work/framework.txt")" = "Bypass" ] || fail "parameter 141 is not the framework's bypass"
+        extra="$(tail -n +2 "$work/framework.txt" | grep -vE '^MIDI CC [0-9]+\|[0-9]+$' || true)"
+        [ -z "$extra" ] || fail "unexpected parameters after the plug-in's own: $extra"
+        ;;
+
+    state-round-trip)
+        # A state saved with changed parameters, restored into a fresh instance, renders the same bits and
+        # saves the same bytes again.
+        "$host" "$bundle" --set "Main Volume=0.8" --set "F# Low Shelf Gain=0.1" --set 9=0.3 \
+            --save-state "$work/a.state" --render "$work/a.wav" --pattern "$every_pad_pattern" \
+            > /dev/null || fail "first run failed"
+        [ -s "$work/a.state" ] || fail "saved state is empty"
+
+        "$host" "$bundle" --load-state "$work/a.state" --save-state "$work/b.state" \
+            --render "$work/b.wav" --pattern "$every_pad_pattern" > /dev/null || fail "second run failed"
+
+        cmp -s "$work/a.wav" "$work/b.wav" || fail "restored instance renders differently"
+        cmp -s "$work/a.state" "$work/b.state" || fail "restored state saves different bytes"
+        ;;
+
+    state-parameters)
+        # Parameter values travel in the plug-in's own state block.
+        "$host" "$bundle" --set "Main Volume=0.8" --set "F# Low Shelf Gain=0.125" --save-state "$work/a.state" \
+            > /dev/null || fail "first run failed"
+        "$host" "$bundle" --load-state "$work/a.state" --info > "$work/info.txt" || fail "second run failed"
+        grep -qP '^0\tMain Volume\t0\.8\t' "$work/info.txt" || fail "Main Volume not restored"
+        grep -qP '^82\tF# Low Shelf Gain\t0\.125\t' "$work/info.txt" || fail "F# Low Shelf Gain not restored"
+        ;;
+
+    odd-render)
+        # odd-render RATE BLOCK: renders note-ons on every pad without fault.
+        rate="$1"
+        block="$2"
+        "$host" "$bundle" --rate "$rate" --block "$block" --seconds 0.75 --pattern "$every_pad_pattern" \
+            --render "$work/out.wav" > "$work/summary.txt" || fail "render failed at $rate Hz, blocks of $block"
+        frames="$(awk -v r="$rate" 'BEGIN { printf "%d", r * 0.75 + 0.5 }')"
+        grep -q "^rendered $frames frames, 2 channels" "$work/summary.txt" \
+            || fail "unexpected summary: $(cat "$work/summary.txt")"
+        [ "$(summary_value "$work/summary.txt" "non-finite samples")" = 0 ] || fail "non-finite samples in output"
+        [ -s "$work/out.wav" ] || fail "no WAV written"
+        ;;
+
+    silence-without-instrument)
+        # With no instrument archive in the product data folder, note-ons start nothing.
+        mkdir -p "$work/data-root"
+        status=0
+        run_with_product_data_root "$work/data-root" "$host" "$bundle" --pattern "$every_pad_pattern" \
+            --render "$work/out.wav" > "$work/summary.txt" || status=$?
+
+        if [ "$status" -eq 125 ]; then
+            # Without a private data folder this only holds when no instrument is installed on the machine.
+            [ ! -e /opt/Zeltram/Tambrix/appdata/TambrixInstrument.zta ] \
+                || skip "an instrument is installed and private mount namespaces are not allowed"
+            "$host" "$bundle" --pattern "$every_pad_pattern" --render "$work/out.wav" > "$work/summary.txt" \
+                || fail "render failed"
+        elif [ "$status" -ne 0 ]; then
+            fail "render failed"
+        fi
+
+        expect_silence "$work/summary.txt"
+        ;;
+
+    every-pad-sounds)
+        # every-pad-sounds ARCHIVE: with the test instrument installed, a note-on on each pad gives sound.
+        archive="$1"
+        [ -f "$archive" ] || fail "no test instrument archive at $archive"
+        install_test_instrument "$work/data-root" "$archive"
+
+        for pad in 0 1 2 3 4 5 6 7 8 9 10 11; do
+            status=0
+            run_with_product_data_root "$work/data-root" "$host" "$bundle" --pattern "$((36 + pad)):100@0" \
+                --seconds 0.5 --render "$work/pad.wav" > "$work/summary.txt" || status=$?
+            [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+            [ "$status" -eq 0 ] || fail "render of pad $pad failed"
+
+            peak="$(summary_value "$work/summary.txt" peak)"
+            awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0) }' || fail "pad $pad is silent (peaks $peak)"
+        done
+        ;;
+
+    *)
+        fail "unknown check $check"
+        ;;
+esac
