@@ -9,12 +9,19 @@
 struct ParameterValue
 {
     constexpr ParameterValue() = default;
-    constexpr ParameterValue (float v) : asFloat (v), asInt (static_cast<int32_t> (v)) {}
-    constexpr ParameterValue (double v) : asFloat (static_cast<float> (v)), asInt (static_cast<int32_t> (v)) {}
+    constexpr ParameterValue (float v) : asFloat (v), asInt (toInteger (v)) {}
+    constexpr ParameterValue (double v) : asFloat (static_cast<float> (v)), asInt (toInteger (v)) {}
     constexpr ParameterValue (int v) : asFloat (static_cast<float> (v)), asInt (v) {}
 
     float asFloat = 0.0f;
     int32_t asInt = 0;
+
+private:
+    // Out-of-range and NaN values would make the conversion undefined; they have no integer meaning anyway.
+    static constexpr int32_t toInteger (double v) noexcept
+    {
+        return (v > -2147483649.0 && v < 2147483648.0) ? static_cast<int32_t> (v) : 0;
+    }
 };
 
 /** One constant row of a parameter table: the global and pad parameters, and the reverb's room-preset fields.

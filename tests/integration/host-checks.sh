@@ -160,6 +160,51 @@ $(cat "$work/diff.txt")"
         [ -s "$work/out.wav" ] || fail "no WAV written"
         ;;
 
+    midi-file)
+        # A standard MIDI file (format 1, two tracks, 480 ticks per quarter at the default 120 bpm) plays its
+        # note-ons; the render lasts until one second after the last event (a note-off at 1.5 s).
+        # The second track's 18 bytes: on 36 at 0, on 38 (channel 10) at 480 ticks, off 36 at 1440 ticks, end.
+        {
+            printf 'MThd\x00\x00\x00\x06\x00\x01\x00\x02\x01\xe0'
+            printf 'MTrk\x00\x00\x00\x04\x00\xff\x2f\x00'
+            printf 'MTrk\x00\x00\x00\x12'
+            printf '\x00\x90\x24\x64\x83\x60\x99\x26\x5a\x87\x40\x80\x24\x00\x00\xff\x2f\x00'
+        } > "$work/groove.mid"
+        "$host" "$bundle" --midi "$work/groove.mid" --render "$work/out.wav" > "$work/summary.txt" \
+            || fail "render of a MIDI file failed"
+        grep -q "^rendered 110250 frames, 2 channels at 44100 Hz" "$work/summary.txt" \
+            || fail "unexpected summary: $(cat "$work/summary.txt")"
+        ;;
+
+    command-line)
+        # Conventional exit codes, errors on standard error.
+        expect_status() {
+            local expected="$1"
+            shift
+            local status=0
+            "$host" "$@" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+            [ "$status" -eq "$expected" ] || fail "exit status $status, not $expected, for: $*"
+            if [ "$expected" -ne 0 ]; then
+                [ -s "$work/err.txt" ] || fail "no error message for: $*"
+                [ ! -s "$work/out.txt" ] || fail "error went to standard output for: $*"
+            fi
+        }
+
+        expect_status 0 --help
+        grep -q '^Usage: tambrix-host' "$work/out.txt" || fail "--help prints no usage"
+        expect_status 2
+        expect_status 2 --no-such-option "$bundle"
+        expect_status 2 "$bundle" --block 0 --render "$work/x.wav"
+        expect_status 2 "$bundle" --rate abc --render "$work/x.wav"
+        expect_status 2 "$bundle" --render "$work/x.wav" --pattern "36:100"
+        expect_status 2 "$bundle" --render "$work/x.wav" --pattern "128:100@0"
+        expect_status 2 "$bundle" --set "Main Volume=1.5"
+        expect_status 2 "$bundle" --set "No Such Parameter=0.5"
+        expect_status 1 "$work/missing.vst3"
+        expect_status 1 "$bundle" --load-state "$work/missing.state"
+        expect_status 1 "$bundle" --render "$work/no/such/folder/x.wav"
+        ;;
+
     silence-without-instrument)
         # With no instrument archive in the product data folder, note-ons start nothing.
         mkdir -p "$work/data-root"
