@@ -49,3 +49,7 @@ target_link_libraries (Tambrix
     PUBLIC
         tambrix_flags
         juce::juce_recommended_config_flags)
+
+if (MINGW)
+    include (TambrixWindows)
+endif()
