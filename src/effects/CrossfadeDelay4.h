@@ -1,0 +1,33 @@
+#pragma once
+
+#include "effects/DelayLine4.h"
+
+/** The reverb's pre-delay: a delay line read at two slot delays whose gains crossfade over 4096 samples when
+    the delay changes, so a new pre-delay never clicks.
+
+    The owner switches slots itself (startCrossfade). Audio-thread safe once the line is sized.
+*/
+struct CrossfadeDelay4 : DelayLine4
+{
+    static constexpr int crossfadeLength = 4096;
+
+    /** One sample: the two slots weighted by their gains (or the straight input when bypassed and no
+        crossfade runs); the input is stored afterwards.
+    */
+    Float4 process (Float4 in) noexcept;
+
+    /** Makes the other slot active with the new delay (in samples) and gain 0, and starts a crossfade of
+        crossfadeLength samples; bypassed becomes true when the new delay is 0 in every lane.
+    */
+    void startCrossfade (Float4 newDelay) noexcept;
+
+    bool isCrossfading() const noexcept { return crossfadeCountdown > 0; }
+
+    Float4 output;
+    Float4 slotDelay[2];
+    Float4 slotGain[2];
+    int activeSlot = 0;
+    int crossfadeCountdown = 0;
+    Float4 crossfadeStep { 1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f };
+    bool bypassed = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "effects/DelayLine4.h"
+
+/** A tank unit of the reverb: a feedback delay line whose loop is damped by a one-pole low-pass and scaled
+    so that it loses 60 dB in the decay time. Audio-thread safe once sized; setDamping and setDecay are cheap
+    enough to run every sample while a setting ramps.
+*/
+struct DampedDelay4 : DelayLine4
+{
+    /** The one-pole low-pass y = (1 + c) x - c y1 with k = 2 - cos (2 pi f / fs), c = sqrt (k^2 - 1) - k; fs
+        is the sample rate truncated to a whole number. f in Hz, per lane.
+    */
+    void setDamping (Float4 frequencyHz) noexcept;
+
+    /** Feedback gain 10^(-3 delay / (fs T)) per lane, from the delay in force now: call it again after the
+        delay changes. T in seconds, expected above 0.
+    */
+    void setDecay (Float4 seconds) noexcept;
+
+    /** One sample: the damped delayed value y is returned, (y + in) * feedbackGain is stored. */
+    Float4 process (Float4 in) noexcept;
+
+    void setSampleRate (float newSampleRate) noexcept { sampleRate = broadcast (newSampleRate); }
+
+    /** The damped read of the line, shared with the modulated line. */
+    Float4 readDamped() noexcept
+    {
+        const auto r = readAndKeep();
+        const auto y = onePlusC * r - dampingCoefficient * dampingState;
+        dampingState = y;
+        return y;
+    }
+
+    Float4 feedbackGain;
+    Float4 decaySeconds;
+    Float4 dampingState;
+    Float4 dampingCoefficient;
+    Float4 onePlusC { 1.0f, 1.0f, 1.0f, 1.0f };
+    Float4 sampleRate { 44100.0f, 44100.0f, 44100.0f, 44100.0f };
+};

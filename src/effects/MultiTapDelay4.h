@@ -1,0 +1,21 @@
+#pragma once
+
+#include "effects/DelayLine4.h"
+
+/** Early reflections of one side: up to five taps, each four per-lane reflections with their own times and
+    gains, summed into one value. Audio-thread safe once the line is sized.
+*/
+struct MultiTapDelay4 : DelayLine4
+{
+    static constexpr int maxTaps = 5;
+
+    /** Reads every tap at its delay, stores the input and returns the sum of all reflections in all four
+        lanes. Feed it one side's value broadcast.
+    */
+    Float4 process (Float4 in) noexcept;
+
+    Float4 accumulator;
+    Float4 tapTimes[maxTaps];
+    Float4 tapGains[maxTaps];
+    int tapCount = 0;
+};

@@ -1,0 +1,172 @@
+#include "effects/DampedDelay4.h"
+#include "effects/ModulatedDelay4.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST (DampedDelay4Test, DampingCoefficientFromTheWholeSampleRate)
+{
+    struct Case
+    {
+        float sampleRate;
+        float frequency;
+        float expectedC;
+        const char* why;
+    };
+
+    const float sqrtThreeMinusTwo = std::sqrt (3.0f) - 2.0f;
+
+    const Case cases[] = {
+        { 48000.0f, 12000.0f, sqrtThreeMinusTwo, "fs/4 gives k = 2" },
+        { 44100.7f, 11025.0f, sqrtThreeMinusTwo, "the rate is truncated to 44100 first" },
+        { 48000.0f, 0.0f, -1.0f, "0 Hz holds the state: k = 1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        DampedDelay4 unit;
+        unit.setSampleRate (c.sampleRate);
+        unit.setDamping (broadcast (c.frequency));
+        EXPECT_EQ (lane (unit.dampingCoefficient, 0), c.expectedC);
+        EXPECT_EQ (lane (unit.onePlusC, 0), 1.0f + c.expectedC);
+    }
+
+    // At fs/2 the pole sits at sqrt(8) - 3: the lightest damping.
+    DampedDelay4 unit;
+    unit.setSampleRate (48000.0f);
+    unit.setDamping (broadcast (24000.0f));
+    EXPECT_NEAR (lane (unit.dampingCoefficient, 0), std::sqrt (8.0f) - 3.0f, 1.0e-6f);
+}
+
+TEST (DampedDelay4Test, DecayGainLosesSixtyDecibelsInTheDecayTime)
+{
+    constexpr float fs = 48000.0f;
+
+    struct Case
+    {
+        float delaySamples;
+        float decaySeconds;
+        float expectedGain;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 480.0f, 0.01f, 0.001f, "T equal to the delay: one loop loses 60 dB" },
+        { 480.0f, 0.02f, 0.031622777f, "twice the delay: 30 dB per loop" },
+        { 2400.0f, 2.0f, 0.84139514f, "a typical tank line" },
+        { 0.0f, 1.0f, 1.0f, "no delay, no loss" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        DampedDelay4 unit;
+        ASSERT_TRUE (unit.resize (4096));
+        unit.setSampleRate (fs);
+        unit.setDelay (broadcast (c.delaySamples));
+        unit.setDecay (broadcast (c.decaySeconds));
+        EXPECT_NEAR (lane (unit.feedbackGain, 0), c.expectedGain, c.expectedGain * 2.0e-6f);
+        EXPECT_EQ (lane (unit.decaySeconds, 0), c.decaySeconds);
+    }
+}
+
+TEST (DampedDelay4Test, InputEntersOnlyThroughTheFeedbackGain)
+{
+    constexpr int delaySamples = 3;
+
+    struct Case
+    {
+        float feedbackGain;
+        float expectedAtDelay;
+        float expectedAtTwoDelays;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 0.0f, 0.0f, 0.0f, "feedback 0 silences the unit" },
+        { 0.5f, 0.5f, 0.25f, "each loop scales by the gain" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        DampedDelay4 unit;
+        ASSERT_TRUE (unit.resize (16));
+        unit.setDelay (broadcast (static_cast<float> (delaySamples)));
+        unit.feedbackGain = broadcast (c.feedbackGain); // no damping: c = 0
+
+        float out[2 * delaySamples + 1] {};
+        for (int n = 0; n <= 2 * delaySamples; ++n)
+            out[n] = lane (unit.process (broadcast (n == 0 ? 1.0f : 0.0f)), 0);
+
+        EXPECT_EQ (out[0], 0.0f);
+        EXPECT_EQ (out[delaySamples], c.expectedAtDelay);
+        EXPECT_EQ (out[2 * delaySamples], c.expectedAtTwoDelays);
+    }
+}
+
+TEST (ModulatedDelay4Test, ReadTrailsTheLoopTapByTheModulatedOffset)
+{
+    constexpr int delaySamples = 4;
+
+    struct Case
+    {
+        float depth;
+        float phase;
+        int firstNonZero;
+        float firstValue;
+        float secondValue;
+        const char* why;
+    };
+
+    // At phase 0 the LFO reads 0.5, at a quarter of the table 1.
+    const Case cases[] = {
+        { 0.0f, 0.0f, delaySamples, 1.0f, 0.0f, "no depth: the plain delay, even with feedback 0" },
+        { 3.0f, 0.0f, delaySamples + 1, 0.5f, 0.5f, "offset 1.5 blends two older entries" },
+        { 2.0f, 16384.0f, delaySamples + 2, 1.0f, 0.0f, "offset 2 at the LFO's peak" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ModulatedDelay4 unit;
+        ASSERT_TRUE (unit.lfo.hasTable());
+        ASSERT_TRUE (unit.resize (32));
+        unit.setDelay (broadcast (static_cast<float> (delaySamples)));
+        unit.depth = broadcast (c.depth);
+        unit.lfo.phase = broadcast (c.phase);
+
+        float out[12] {};
+        for (int n = 0; n < 12; ++n)
+            out[n] = lane (unit.process (broadcast (n == 0 ? 1.0f : 0.0f)), 0);
+
+        for (int n = 0; n < c.firstNonZero; ++n)
+            EXPECT_EQ (out[n], 0.0f) << "sample " << n;
+
+        EXPECT_FLOAT_EQ (out[c.firstNonZero], c.firstValue);
+        EXPECT_FLOAT_EQ (out[c.firstNonZero + 1], c.secondValue);
+    }
+}
+
+TEST (ModulatedDelay4Test, WildDepthStaysInsideTheLine)
+{
+    const float values[] = {
+        1.0e9f, -1.0e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()
+    };
+
+    for (float depth : values)
+    {
+        SCOPED_TRACE (depth);
+        ModulatedDelay4 unit;
+        ASSERT_TRUE (unit.resize (32));
+        unit.setDelay (broadcast (5.0f));
+        unit.depth = broadcast (depth);
+        unit.lfo.increment = broadcast (1000.0f);
+
+        for (int n = 0; n < 200; ++n)
+            EXPECT_TRUE (std::isfinite (lane (unit.process (broadcast (1.0f)), 0)));
+    }
+}

@@ -1,0 +1,96 @@
+#include "effects/SineLfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TEST (SineLfoTest, TableSwingsBetweenZeroAndOne)
+{
+    SineLfo lfo;
+    ASSERT_TRUE (lfo.hasTable());
+
+    struct Case
+    {
+        float phase;
+        float expected;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 0.0f, 0.5f, "starts at the middle" },
+        { 16384.0f, 1.0f, "a quarter: the top" },
+        { 49152.0f, 0.0f, "three quarters: the bottom" },
+        { 16384.5f, 0.5f * (1.0f + lane (lfo.table[16385], 0)), "halfway between two entries" },
+        { 65535.5f, 0.5f * lane (lfo.table[65535], 0) + 0.25f, "the last entry blends with the first" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        lfo.phase = broadcast (c.phase);
+        EXPECT_NEAR (lane (lfo.next(), 0), c.expected, 1.0e-6f);
+    }
+}
+
+TEST (SineLfoTest, IncrementZeroHoldsAndOneHertzCompletesACycleEachSecond)
+{
+    constexpr float fs = 48000.0f;
+    SineLfo lfo;
+    lfo.increment = make (0.0f, 65536.0f / fs, 2.0f * 65536.0f / fs, 65536.0f / fs);
+
+    float maxLane1 = -1.0f, minLane1 = 2.0f;
+    float lane0 = 0.0f;
+
+    for (int n = 0; n < static_cast<int> (fs); ++n)
+    {
+        const auto v = lfo.next();
+        lane0 = lane (v, 0);
+        ASSERT_EQ (lane0, 0.5f);
+        maxLane1 = std::max (maxLane1, lane (v, 1));
+        minLane1 = std::min (minLane1, lane (v, 1));
+
+        if (n == static_cast<int> (fs / 4))
+        {
+            EXPECT_NEAR (lane (v, 1), 1.0f, 1.0e-6f) << "a quarter second is the top";
+        }
+    }
+
+    EXPECT_NEAR (maxLane1, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (minLane1, 0.0f, 1.0e-6f);
+    // The phase accumulates in float, so it drifts by a few dozen entries over a second (under 0.1 %).
+    const auto cyclicDistanceFromStart = [] (float phase) { return std::min (phase, 65536.0f - phase); };
+    EXPECT_LT (cyclicDistanceFromStart (lane (lfo.phase, 1)), 65.0f) << "back at the start after one second";
+    EXPECT_LT (cyclicDistanceFromStart (lane (lfo.phase, 2)), 65.0f) << "two cycles, back at the start too";
+}
+
+TEST (SineLfoTest, PhaseWrapsInBothDirections)
+{
+    struct Case
+    {
+        float increment;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { -1000.0f, "negative increment" },
+        { -70000.0f, "negative beyond a whole table" },
+        { 200000.0f, "beyond a whole table" },
+        { std::numeric_limits<float>::quiet_NaN(), "NaN" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        SineLfo lfo;
+        lfo.increment = broadcast (c.increment);
+
+        for (int n = 0; n < 1000; ++n)
+        {
+            const float v = lane (lfo.next(), 0);
+            ASSERT_TRUE (v >= -1.0e-6f && v <= 1.0f + 1.0e-6f) << "sample " << n << " gave " << v;
+            ASSERT_TRUE (lane (lfo.phase, 0) >= 0.0f && lane (lfo.phase, 0) < 65536.0f);
+        }
+    }
+}
