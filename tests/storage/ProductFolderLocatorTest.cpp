@@ -1,10 +1,10 @@
 #include "storage/ProductFolderLocator.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TemporaryDataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <cstring>
 
 namespace
 {
@@ -23,31 +23,6 @@ juce::String contentOf (const juce::File& file)
     return block.toString();
 }
 
-/** Lowers the largest file this process may write, so writes beyond it fail as on a full disk (root too). */
-class ScopedFileSizeLimit final
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t maxBytes)
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previous);
-        auto limited = previous;
-        limited.rlim_cur = maxBytes;
-        isActive = setrlimit (RLIMIT_FSIZE, &limited) == 0;
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    bool isActive = false;
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
 } // namespace
 
 class ProductFolderLocatorTest : public ::testing::Test

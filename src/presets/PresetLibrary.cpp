@@ -1,0 +1,529 @@
+#include "presets/PresetLibrary.h"
+
+#include <cstring>
+
+namespace
+{
+uint32_t readLittleEndian32 (const uint8_t* bytes) noexcept
+{
+    return static_cast<uint32_t> (bytes[0]) | (static_cast<uint32_t> (bytes[1]) << 8)
+           | (static_cast<uint32_t> (bytes[2]) << 16) | (static_cast<uint32_t> (bytes[3]) << 24);
+}
+
+void writeLittleEndian32 (uint8_t* destination, uint32_t value) noexcept
+{
+    destination[0] = static_cast<uint8_t> (value);
+    destination[1] = static_cast<uint8_t> (value >> 8);
+    destination[2] = static_cast<uint8_t> (value >> 16);
+    destination[3] = static_cast<uint8_t> (value >> 24);
+}
+
+/** The header test: true when the n bytes are a preset file; the payload is then bytes payloadStart to n - 1. */
+bool findPayload (const uint8_t* bytes, size_t n, size_t& payloadStart) noexcept
+{
+    if (bytes == nullptr || n < 4 || n > static_cast<size_t> (PresetLibrary::maxPresetFileSize))
+        return false;
+
+    if (readLittleEndian32 (bytes) != PresetLibrary::presetMagic)
+    {
+        payloadStart = 0;
+        return n == static_cast<size_t> (PresetLibrary::legacyPresetSize);
+    }
+
+    // The version word at offset 8 is written but never tested.
+    if (n <= static_cast<size_t> (PresetLibrary::headerSize)
+        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode || readLittleEndian32 (bytes + 12) != n)
+        return false;
+
+    payloadStart = static_cast<size_t> (PresetLibrary::headerSize);
+    return true;
+}
+
+juce::String getPresetFileName (const juce::String& name)
+{
+    return name + "." + PresetLibrary::fileExtension;
+}
+} // namespace
+
+PresetLibrary::PresetLibrary()
+{
+    rescan();
+}
+
+void PresetLibrary::rescan()
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    banks.clear();
+    currentPreset.valid = false;
+    currentPreset.name = "missing preset";
+
+    juce::File factoryFolder;
+
+    if (locator.findFactoryChild (factoryFolderName, factoryFolder))
+    {
+        const auto folders = ProductFolderLocator::listFolder (factoryFolder, juce::File::findDirectories, "*");
+
+        for (int i = 0; i < folders.size(); ++i)
+        {
+            PresetBank bank;
+            bank.writable = false;
+            bank.folderName = juce::File (folders[i]).getFileName();
+            bank.displayName = makeDisplayName (bank.folderName, false);
+            bank.index = i;
+            banks.add (bank);
+            scanBank (i);
+        }
+    }
+
+    PresetBank userBank;
+    userBank.writable = true;
+    userBank.displayName = userFolderName;
+    userBank.folderName = userFolderName;
+    userBank.index = banks.size();
+    banks.add (userBank);
+    scanBank (userBank.index);
+}
+
+bool PresetLibrary::scanBank (int bankIndex)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! juce::isPositiveAndBelow (bankIndex, banks.size()))
+        return false;
+
+    auto& bank = banks.getReference (bankIndex);
+    juce::File folder;
+
+    const auto isFound =
+        bank.writable ? locator.findUserChild (bank.folderName, folder)
+                      : locator.findFactoryChild (juce::String (factoryFolderName) + "/" + bank.folderName, folder);
+
+    if (! isFound)
+        return false;
+
+    bank.presets.clear();
+
+    // The extension is matched ignoring case, as on the target platform's file system.
+    const auto files =
+        ProductFolderLocator::listFolder (folder, juce::File::findFiles, juce::String ("*.") + fileExtension);
+    const auto isCurrentBank = currentPreset.valid && currentPreset.bank == bankIndex;
+    auto isCurrentFound = false;
+
+    for (const auto& path : files)
+    {
+        if (! isValidPresetFile (path))
+            continue;
+
+        PresetRecord record;
+        record.valid = true;
+        record.name = makeDisplayName (juce::File (path).getFileName(), bank.writable);
+        record.item = bank.presets.size();
+        record.bank = bankIndex;
+        record.bankWritable = bank.writable;
+        record.path = path;
+        bank.presets.add (record);
+
+        if (isCurrentBank && ! isCurrentFound && currentPreset.name == record.name)
+        {
+            currentPreset = record;
+            isCurrentFound = true;
+        }
+    }
+
+    // A current preset whose file went away must not keep pointing at a stale index or path.
+    if (isCurrentBank && ! isCurrentFound)
+        currentPreset.valid = false;
+
+    return true;
+}
+
+juce::String PresetLibrary::makeDisplayName (const juce::String& name, bool keepPrefix)
+{
+    juce::String s;
+
+    if (keepPrefix)
+    {
+        s = name;
+    }
+    else
+    {
+        juce::StringArray pieces;
+        pieces.addTokens (name, "_", "");
+
+        if (pieces.size() < 2)
+            return "Unknown name";
+
+        pieces.remove (0);
+        s = pieces.joinIntoString ("_");
+    }
+
+    juce::StringArray pieces;
+    pieces.addTokens (s, ".", "");
+
+    if (pieces.size() < 2)
+        return s;
+
+    pieces.remove (pieces.size() - 1);
+    return pieces.joinIntoString ("");
+}
+
+juce::Array<PresetBank> PresetLibrary::getBanks() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return banks;
+}
+
+int PresetLibrary::getNumBanks() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return banks.size();
+}
+
+juce::String PresetLibrary::getBankDisplayName (int bank) const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return juce::isPositiveAndBelow (bank, banks.size()) ? banks.getReference (bank).displayName : juce::String();
+}
+
+PresetRecord PresetLibrary::getCurrentPreset() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return currentPreset;
+}
+
+bool PresetLibrary::selectPreset (int bank, int item)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! isValidPresetIndex (bank, item))
+        return false;
+
+    currentPreset = banks.getReference (bank).presets.getReference (item);
+    return true;
+}
+
+bool PresetLibrary::selectPresetByName (const juce::String& bankName, const juce::String& presetName)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    for (const auto& bank : banks)
+    {
+        if (bank.displayName != bankName)
+            continue;
+
+        for (const auto& record : bank.presets)
+        {
+            if (record.name == presetName)
+            {
+                currentPreset = record;
+                return true;
+            }
+        }
+    }
+
+    currentPreset.valid = false;
+    currentPreset.name = presetName;
+    return false;
+}
+
+bool PresetLibrary::selectPresetByHashes (int bankHash, int presetHash)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    for (const auto& bank : banks)
+    {
+        if (bank.displayName.hashCode() != bankHash)
+            continue;
+
+        for (const auto& record : bank.presets)
+            if (record.name.hashCode() == presetHash)
+                return selectPreset (record.bank, record.item);
+    }
+
+    return false;
+}
+
+void PresetLibrary::invalidateCurrentPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+    currentPreset.valid = false;
+}
+
+PresetRecord PresetLibrary::findPresetByName (const juce::String& name, int bank) const
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (juce::isPositiveAndBelow (bank, banks.size()))
+        for (const auto& record : banks.getReference (bank).presets)
+            if (record.name.compareIgnoreCase (name) == 0)
+                return record;
+
+    return {};
+}
+
+juce::String PresetLibrary::getPresetName (int bank, int item) const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return isValidPresetIndex (bank, item) ? banks.getReference (bank).presets.getReference (item).name
+                                           : juce::String();
+}
+
+bool PresetLibrary::isValidPresetIndex (int bank, int item) const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return juce::isPositiveAndBelow (bank, banks.size())
+           && juce::isPositiveAndBelow (item, banks.getReference (bank).presets.size());
+}
+
+int PresetLibrary::getFirstWritableBankIndex() const
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    for (int i = 0; i < banks.size(); ++i)
+        if (banks.getReference (i).writable)
+            return i;
+
+    return -1;
+}
+
+bool PresetLibrary::hasNextPreset() const
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! currentPreset.valid || ! isValidPresetIndex (currentPreset.bank, currentPreset.item))
+        return false;
+
+    const auto lastBank = banks.size() - 1;
+    const auto numInLastBank = banks.getReference (lastBank).presets.size();
+
+    if (currentPreset.bank >= lastBank && currentPreset.item >= numInLastBank - 1)
+        return false;
+
+    if (banks.size() == currentPreset.bank + 2
+        && currentPreset.item >= banks.getReference (currentPreset.bank).presets.size() - 1)
+        return numInLastBank > 0;
+
+    return true;
+}
+
+PresetRecord PresetLibrary::makeErrorRecord()
+{
+    PresetRecord record;
+    record.name = "error";
+    return record;
+}
+
+PresetRecord PresetLibrary::selectNextPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! hasNextPreset())
+        return makeErrorRecord();
+
+    const auto bank = currentPreset.bank;
+    const auto item = currentPreset.item;
+
+    if (item + 1 == banks.getReference (bank).presets.size())
+        selectPreset (bank + 1, 0);
+    else
+        selectPreset (bank, item + 1);
+
+    return currentPreset;
+}
+
+PresetRecord PresetLibrary::selectPreviousPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! currentPreset.valid || ! isValidPresetIndex (currentPreset.bank, currentPreset.item)
+        || (currentPreset.bank <= 0 && currentPreset.item <= 0))
+        return makeErrorRecord();
+
+    const auto bank = currentPreset.bank;
+    const auto item = currentPreset.item;
+
+    if (item != 0)
+        selectPreset (bank, item - 1);
+    else
+        selectPreset (bank - 1, banks.getReference (bank - 1).presets.size() - 1);
+
+    return currentPreset;
+}
+
+void PresetLibrary::setCurrentPresetFromFile (const juce::String& fileName)
+{
+    const juce::ScopedLock scopedLock (lock);
+    currentPreset.valid = false;
+    currentPreset.name = makeDisplayName (fileName, true);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::loadBoundedFile (const juce::String& path) const
+{
+    juce::File file;
+
+    // Checked before reading, so a huge foreign file never lands in memory.
+    if (! locator.findUserChild (path, file) || file.getSize() > maxPresetFileSize)
+        return nullptr;
+
+    return locator.loadFile (path);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::readPresetFile (int bank, int item) const
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! isValidPresetIndex (bank, item))
+        return nullptr;
+
+    return loadBoundedFile (banks.getReference (bank).presets.getReference (item).path);
+}
+
+bool PresetLibrary::isValidPresetFile (const juce::String& path) const
+{
+    const auto file = loadBoundedFile (path);
+    size_t payloadStart = 0;
+    return file != nullptr
+           && findPayload (static_cast<const uint8_t*> (file->getData()), file->getSize(), payloadStart);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::extractPayload (std::unique_ptr<juce::MemoryBlock> file) const
+{
+    size_t payloadStart = 0;
+
+    if (file == nullptr || ! findPayload (static_cast<const uint8_t*> (file->getData()), file->getSize(), payloadStart))
+        return nullptr;
+
+    if (payloadStart > 0)
+        file->removeSection (0, payloadStart);
+
+    return file;
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::loadPresetData (int bank, int item) const
+{
+    return extractPayload (readPresetFile (bank, item));
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetLibrary::parsePresetData (const void* data, int size) const
+{
+    if (size < 0 || (data == nullptr && size > 0) || size > maxPresetFileSize)
+        return nullptr;
+
+    return extractPayload (std::make_unique<juce::MemoryBlock> (data, static_cast<size_t> (size)));
+}
+
+void PresetLibrary::addPresetHeader (juce::MemoryBlock& block)
+{
+    const auto n = block.getSize();
+
+    uint8_t header[headerSize];
+    writeLittleEndian32 (header, presetMagic);
+    writeLittleEndian32 (header + 4, presetPluginCode);
+    writeLittleEndian32 (header + 8, formatVersion);
+    writeLittleEndian32 (header + 12, static_cast<uint32_t> (n + static_cast<size_t> (headerSize)));
+
+    block.insert (header, sizeof (header), 0);
+}
+
+bool PresetLibrary::isValidPresetName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
+        return false;
+
+    // Characters that cannot be in a file name on Windows or Linux, or would make a path of it.
+    if (name.containsAnyOf ("/\\<>:\"|?*"))
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 0x20 || *p == 0x7f)
+            return false;
+
+    return true;
+}
+
+juce::File PresetLibrary::getUserBankFolder() const
+{
+    juce::File folder;
+    locator.findUserChild (userFolderName, folder);
+    return folder;
+}
+
+void PresetLibrary::removeCaseVariants (const juce::File& keptFile) const
+{
+    const auto keptName = keptFile.getFileName();
+
+    for (const auto& path :
+         ProductFolderLocator::listFolder (keptFile.getParentDirectory(), juce::File::findFiles, "*"))
+    {
+        const juce::File other (path);
+
+        if (other != keptFile && other.getFileName().equalsIgnoreCase (keptName))
+            other.deleteFile();
+    }
+}
+
+bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! banks.getReference (bank).writable)
+        return false;
+
+    if (! isValidPresetName (name))
+        return false;
+
+    const auto fileName = getPresetFileName (name);
+
+    addPresetHeader (stateBlock);
+
+    if (! locator.writeFile (userFolderName, fileName, stateBlock))
+        return false;
+
+    const auto target = getUserBankFolder().getChildFile (fileName);
+
+    // Names are case-insensitive on the target platform: saving "Big Kit" replaces "big kit".
+    if (target.getParentDirectory() == getUserBankFolder() && target.existsAsFile())
+        removeCaseVariants (target);
+
+    scanBank (bank);
+
+    // Found by file rather than by name: a name with dots is displayed without them ("Take1.2" as "Take12").
+    for (const auto& record : banks.getReference (bank).presets)
+    {
+        if (juce::File (record.path) == target)
+        {
+            currentPreset = record;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool PresetLibrary::deletePreset (int bank, int item)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! banks.getReference (bank).writable)
+        return false;
+
+    if (currentPreset.bank == bank && currentPreset.item == item)
+        currentPreset.valid = false;
+
+    if (! isValidPresetIndex (bank, item))
+        return false;
+
+    const juce::File file (banks.getReference (bank).presets.getReference (item).path);
+
+    // Only files directly inside the user bank folder are ever deleted.
+    if (file.getParentDirectory() != getUserBankFolder())
+        return false;
+
+    const auto isDeleted = file.deleteFile();
+
+    if (isDeleted)
+        scanBank (bank);
+
+    return isDeleted;
+}
