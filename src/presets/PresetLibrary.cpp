@@ -474,17 +474,20 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
         return false;
 
     const auto fileName = getPresetFileName (name);
+    const auto userBankFolder = getUserBankFolder();
+    const auto target = userBankFolder.getChildFile (fileName);
+
+    // The name checks above keep the file in the bank; this holds whatever the framework makes of the name.
+    if (target.getParentDirectory() != userBankFolder)
+        return false;
 
     addPresetHeader (stateBlock);
 
     if (! locator.writeFile (userFolderName, fileName, stateBlock))
         return false;
 
-    const auto target = getUserBankFolder().getChildFile (fileName);
-
     // Names are case-insensitive on the target platform: saving "Big Kit" replaces "big kit".
-    if (target.getParentDirectory() == getUserBankFolder() && target.existsAsFile())
-        removeCaseVariants (target);
+    removeCaseVariants (target);
 
     scanBank (bank);
 
