@@ -1,0 +1,72 @@
+#pragma once
+
+#include "effects/CompressorDetector.h"
+#include "effects/GainComputer.h"
+#include "effects/SampleDelayLine.h"
+
+/** ceil (sampleRate * seconds) in single precision, clamped to 0..maximum (NaN gives 0). */
+int lookAheadToSamples (int sampleRate, int maximum, float seconds) noexcept;
+
+/** ceil (sampleRate * seconds) in single precision, clamped to 0..9999 so it fits a delay line. */
+int windowToSamples (int sampleRate, float seconds) noexcept;
+
+/** ceil (sampleRate * seconds) in single precision; negative results give 0, results beyond the int range
+    saturate.
+*/
+int secondsToSamples (int sampleRate, float seconds) noexcept;
+
+/** One stereo compressor: audio delayed by the window, a detector running look-ahead samples ahead of the
+    audio it controls, and a hard-ratio output limiter at 0 dB.
+
+    Created on the heap by create and released by destroy; it owns its three delay lines, its detector and
+    its limiter. Unusable (disabled) between create and setup. Nothing allocates after create; no locks.
+*/
+struct CompressorChannel
+{
+    static constexpr int maximumWindowSamples = SampleDelayLine::capacity - 1;
+
+    /** A disabled channel with all its parts, or nullptr when any allocation fails (nothing is leaked). */
+    static CompressorChannel* create() noexcept;
+
+    /** Marks the channel disabled, then frees every part and the record; nullptr is ignored. */
+    static void destroy (CompressorChannel* channel) noexcept;
+
+    /** Sets everything up and clears the delay lines; the channel is enabled afterwards. Times in seconds,
+        levels in dB; the window is clamped to 0..9999 samples and the look-ahead to 0..window.
+    */
+    void setup (int newSampleRate,
+                float newWindowSeconds,
+                float newLookAheadSeconds,
+                float sidechainHz,
+                float ratio,
+                float thresholdDb,
+                float kneeDb,
+                float attackSeconds,
+                float releaseSeconds,
+                float makeUpDb,
+                float limiterKneeDb) noexcept;
+
+    /** Recomputes the delays and the detector for a new rate; the audio in the lines is kept. */
+    void setSampleRate (int newSampleRate) noexcept;
+
+    void setLookAhead (float seconds) noexcept;
+    void setAttack (float seconds) noexcept { detector->setAttack (seconds); }
+    void setRelease (float seconds) noexcept { detector->setRelease (seconds); }
+    void setThreshold (float thresholdDb) noexcept { detector->setThreshold (thresholdDb); }
+    void setRatio (float ratio) noexcept { detector->setRatio (ratio); }
+
+    /** Compresses one stereo sample in place; the detector hears the mean of the two detector magnitudes. */
+    void processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept;
+
+    int disabled = 1;
+    int sampleRate = 44100;
+    int windowSamples = 0;
+    int lookAheadSamples = 0;
+    float windowSeconds = 0.0f;
+    float lookAheadSeconds = 0.0f;
+    SampleDelayLine* detectorDelay = nullptr;
+    SampleDelayLine* leftDelay = nullptr;
+    SampleDelayLine* rightDelay = nullptr;
+    CompressorDetector* detector = nullptr;
+    GainComputer* limiter = nullptr;
+};
