@@ -1,0 +1,297 @@
+#include "processor/InstrumentBuilder.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+/** A JSON number as a double; nullopt for other types and for values that are not finite. */
+std::optional<double> finiteNumber (const juce::var& value)
+{
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+        return std::nullopt;
+
+    const auto number = (double) value;
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+}
+
+/** A float field: 0 when absent or not a number, clamped into float range so the conversion is defined. */
+float floatField (const juce::var& object, const char* key)
+{
+    const auto number = finiteNumber (object.getProperty (key, {}));
+
+    if (! number.has_value())
+        return 0.0f;
+
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-largest, largest, *number);
+}
+
+juce::String textField (const juce::var& object, const char* key)
+{
+    const auto& value = object.getProperty (key, {});
+    return value.isString() ? value.toString() : juce::String();
+}
+
+/** The sound index, or -1 when "midi_key" is present but not a whole-number-like value in 0..127. */
+int soundIndex (const juce::var& keyset)
+{
+    if (! keyset.hasProperty ("midi_key"))
+        return 0;
+
+    const auto number = finiteNumber (keyset["midi_key"]);
+
+    // Truncated toward zero like the framework's conversion, but only once it is known to fit.
+    if (! number.has_value() || *number <= -1.0 || *number >= (double) SamplerEngine::numSounds)
+        return -1;
+
+    return (int) *number;
+}
+
+juce::String numberedName (const juce::String& path, int number, const char* extension)
+{
+    return path + (number <= 9 ? "_0" : "_") + juce::String (number) + extension;
+}
+} // namespace
+
+InstrumentBuilder::InstrumentBuilder (SamplerEngine& engineToFill) noexcept : reader (this), engine (engineToFill) {}
+
+juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePath, const juce::String& instrumentName)
+{
+    if (! loadedSamples.empty())
+        reset();
+
+    juce::Array<KeysetInfo> result;
+
+    if (! reader.open (archivePath.toRawUTF8()))
+        return result;
+
+    unsigned descriptionSize = 0;
+    const auto* description = getSampleData ((instrumentName + ".json").toRawUTF8(), &descriptionSize);
+
+    if (description == nullptr)
+        return result;
+
+    // The entry is not zero-terminated: the text is exactly its bytes.
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (description), (int) descriptionSize);
+    juce::var root;
+
+    if (descriptionSize > (unsigned) std::numeric_limits<int>::max() || juce::JSON::parse (text, root).failed()
+        || ! root.isObject())
+        return result;
+
+    const auto& keysets = root["keysets"];
+
+    if (const auto* list = keysets.getArray())
+        for (const auto& keyset : *list)
+            buildKeyset (keyset, result);
+
+    return result;
+}
+
+void InstrumentBuilder::buildKeyset (const juce::var& keyset, juce::Array<KeysetInfo>& result)
+{
+    if (! keyset.isObject())
+        return;
+
+    const auto sound = soundIndex (keyset);
+
+    if (sound < 0)
+        return;
+
+    KeysetInfo info;
+    info.title = textField (keyset, "title");
+    info.path = textField (keyset, "path");
+    info.midiKey = sound;
+
+    // Huge overlaps behave like any overlap above the layer count (every layer spans all velocities); the
+    // clamp only keeps the float conversion and the layer arithmetic finite.
+    info.overlap = juce::jlimit (-1.0e6f, 1.0e6f, floatField (keyset, "overlap"));
+    info.compressed = keyset.hasProperty ("ztpcm") ? (bool) keyset["ztpcm"] : true;
+
+    if (keyset.hasProperty ("filter"))
+    {
+        const auto& filter = keyset["filter"];
+        info.hasFilter = true;
+        info.lowPassFrequency = floatField (filter, "lp_freq");
+        info.highPassFrequency = floatField (filter, "hp_freq");
+        info.lowPassQ = floatField (filter, "lp_q");
+        info.highPassQ = floatField (filter, "hp_q");
+    }
+
+    engine.setKeysetInfo (info);
+
+    const auto& playMode = keyset["playmode"];
+    engine.getBank (sound)->setRandomOrder (! (playMode.isString() && playMode.toString() == "roundrobin"));
+
+    result.add (info);
+
+    const auto* extension = info.compressed ? ".zpk" : ".wav";
+    std::vector<std::pair<const std::uint8_t*, std::uint64_t>> found;
+
+    const auto addIfPresent = [&] (const juce::String& name)
+    {
+        unsigned size = 0;
+
+        if (const auto* bytes = getSampleData (name.toRawUTF8(), &size))
+        {
+            found.emplace_back (bytes, size);
+            return true;
+        }
+
+        return false;
+    };
+
+    if (keyset.hasProperty ("samples"))
+    {
+        if (const auto* names = keyset["samples"].getArray())
+            for (const auto& name : *names)
+                if (name.isString())
+                    addIfPresent (name.toString() + extension);
+    }
+    else
+    {
+        // Stops at the first gap; an archive holds fewer entries than the loop could ever count to.
+        for (int number = 1; number < std::numeric_limits<int>::max(); ++number)
+            if (! addIfPresent (numberedName (info.path, number, extension)))
+                break;
+    }
+
+    loadedSamples.insert (loadedSamples.end(), found.begin(), found.end());
+
+    const auto n = (int) found.size();
+
+    if (n == 0)
+        return;
+
+    // Single precision throughout, in this order: 1/n, then k/n and overlap/n, then their sum or difference.
+    const auto perLayer = 1.0f / (float) n;
+    const auto overlapShare = info.overlap * perLayer;
+
+    for (int k = 1; k <= n; ++k)
+    {
+        const auto position = (float) k * perLayer;
+        const auto lowest = (int) (juce::jmax (0.0f, position - overlapShare) * 127.0f);
+        const auto highest = (int) (juce::jmin (1.0f, position + overlapShare) * 127.0f);
+        const auto& entry = found[(size_t) (k - 1)];
+
+        const auto* sample = info.compressed ? engine.addCompressedSample (entry.first, (std::size_t) entry.second)
+                                             : engine.addWavSample (entry.first, (std::size_t) entry.second);
+
+        // A refused sample (see SampleData) never reaches a bank.
+        engine.mapSampleToVelocities (sample, sound, lowest, highest);
+    }
+}
+
+void InstrumentBuilder::reset()
+{
+    loadedSamples.clear();
+    engine.resetKeyDefaults();
+    engine.clearBanks();
+
+    // Only now: the engine's samples pointed into the archive block.
+    reader.unload();
+}
+
+const std::uint8_t* InstrumentBuilder::getSampleData (const char* name, unsigned* size) const noexcept
+{
+    return reader.getEntry (name, size);
+}
+
+void* InstrumentBuilder::loadFile (const char* path, unsigned* size)
+{
+    if (path == nullptr || size == nullptr || *path == 0)
+        return nullptr;
+
+#if JUCE_WINDOWS
+    const auto widePath = juce::String::fromUTF8 (path);
+    const auto handle = CreateFileW (widePath.toWideCharPointer(),
+                                     GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr,
+                                     OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                     nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+
+    LARGE_INTEGER fileSize {};
+
+    if (! GetFileSizeEx (handle, &fileSize) || fileSize.QuadPart < 0
+        || (unsigned long long) fileSize.QuadPart > std::numeric_limits<unsigned>::max())
+    {
+        CloseHandle (handle);
+        return nullptr;
+    }
+
+    const auto numBytes = (DWORD) fileSize.QuadPart;
+    auto* block = std::malloc (numBytes > 0 ? numBytes : 1);
+    DWORD numRead = 0;
+
+    if (block == nullptr
+        || (numBytes > 0 && (! ReadFile (handle, block, numBytes, &numRead, nullptr) || numRead != numBytes)))
+    {
+        std::free (block);
+        CloseHandle (handle);
+        return nullptr;
+    }
+
+    CloseHandle (handle);
+    *size = (unsigned) numBytes;
+    return block;
+#else
+    const auto fd = ::open (path, O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return nullptr;
+
+    struct stat info
+    {
+    };
+
+    if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
+        || (unsigned long long) info.st_size > std::numeric_limits<unsigned>::max())
+    {
+        ::close (fd);
+        return nullptr;
+    }
+
+    const auto numBytes = (size_t) info.st_size;
+    auto* block = static_cast<char*> (std::malloc (numBytes > 0 ? numBytes : 1));
+
+    if (block == nullptr)
+    {
+        ::close (fd);
+        return nullptr;
+    }
+
+    // One read as a rule; the loop only covers reads the system splits.
+    for (size_t done = 0; done < numBytes;)
+    {
+        const auto got = ::read (fd, block + done, numBytes - done);
+
+        if (got <= 0)
+        {
+            std::free (block);
+            ::close (fd);
+            return nullptr;
+        }
+
+        done += (size_t) got;
+    }
+
+    ::close (fd);
+    *size = (unsigned) numBytes;
+    return block;
+#endif
+}

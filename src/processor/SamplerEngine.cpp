@@ -1,0 +1,198 @@
+#include "processor/SamplerEngine.h"
+
+#include <algorithm>
+
+SamplerEngine::SamplerEngine()
+    : soundBanks ((size_t) numSounds), keysetTable ((size_t) numSounds), cleanBus ((size_t) (2 * maxBlockSize)),
+      reverbSendLeft ((size_t) maxBlockSize), reverbSendRight ((size_t) maxBlockSize),
+      dirtSendLeft ((size_t) maxBlockSize), dirtSendRight ((size_t) maxBlockSize)
+{
+}
+
+SamplerEngine::~SamplerEngine()
+{
+    for (auto& voice : voices)
+        voice.stop();
+
+    clearBanks();
+}
+
+void SamplerEngine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? (float) newSampleRate : 44100.0f;
+
+    for (auto& voice : voices)
+        voice.stop();
+}
+
+void SamplerEngine::noteOn (int sound,
+                            int sampleOffset,
+                            int velocityIndex,
+                            float pan,
+                            float gain,
+                            float reverbSend,
+                            float dirtMix,
+                            float pitch,
+                            float transient,
+                            float decay,
+                            float lowShelfGain,
+                            float highShelfGain) noexcept
+{
+    if (! isValidSound (sound))
+        return;
+
+    SamplerVoice* chosen = nullptr;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.isActive())
+        {
+            chosen = &voice;
+            break;
+        }
+    }
+
+    if (chosen == nullptr)
+    {
+        chosen = &voices[0];
+
+        for (auto& voice : voices)
+            if (voice.getStartCounter() < chosen->getStartCounter())
+                chosen = &voice;
+    }
+
+    // Samples are recorded at 44.1 kHz.
+    const auto rate = pitch * (44100.0f / sampleRate);
+    const auto* sample = soundBanks[(size_t) sound].pickSample (velocityIndex);
+
+    if (sample == nullptr)
+        return;
+
+    chosen->start (*sample,
+                   noteCounter++,
+                   sampleOffset,
+                   gain,
+                   pan,
+                   rate,
+                   reverbSend,
+                   dirtMix,
+                   transient,
+                   decay,
+                   lowShelfGain,
+                   highShelfGain,
+                   sampleRate);
+}
+
+void SamplerEngine::noteOn (const NoteOnArguments& note) noexcept
+{
+    noteOn (note.sound,
+            note.sampleOffset,
+            note.velocityIndex,
+            note.pan,
+            note.gain,
+            note.reverbSend,
+            note.dirtMix,
+            note.pitch,
+            note.transient,
+            note.decay,
+            note.lowShelfGain,
+            note.highShelfGain);
+}
+
+void SamplerEngine::renderBlock (int numFrames) noexcept
+{
+    numFrames = std::clamp (numFrames, 0, maxBlockSize);
+
+    std::fill_n (cleanBus.data(), 2 * numFrames, 0.0f);
+    std::fill_n (reverbSendLeft.data(), numFrames, 0.0f);
+    std::fill_n (reverbSendRight.data(), numFrames, 0.0f);
+    std::fill_n (dirtSendLeft.data(), numFrames, 0.0f);
+    std::fill_n (dirtSendRight.data(), numFrames, 0.0f);
+
+    int numActive = 0;
+
+    for (auto& voice : voices)
+        if (voice.isActive())
+            activeVoices[numActive++] = &voice;
+
+    // Voice by voice rather than frame by frame: every bus sample still receives the voices in voice order,
+    // so the sums are the same, and each voice's state stays in registers for the whole block.
+    const SamplerBuses buses {
+        cleanBus.data(), reverbSendLeft.data(), reverbSendRight.data(), dirtSendLeft.data(), dirtSendRight.data()
+    };
+
+    for (int v = 0; v < numActive; ++v)
+        activeVoices[v]->renderAdding (numFrames, buses);
+}
+
+void SamplerEngine::clearBanks() noexcept
+{
+    for (auto& bank : soundBanks)
+        bank.clear();
+
+    ownedSamples.clear();
+}
+
+const SampleData* SamplerEngine::addCompressedSample (const void* streamBytes, std::size_t size)
+{
+    auto sample = SampleData::fromCompressedStream (streamBytes, size);
+
+    if (! sample.has_value())
+        return nullptr;
+
+    ownedSamples.push_back (std::make_unique<SampleData> (*sample));
+    return ownedSamples.back().get();
+}
+
+const SampleData* SamplerEngine::addWavSample (const void* bytes, std::size_t size)
+{
+    auto sample = SampleData::fromWav (bytes, size);
+
+    if (! sample.has_value())
+        return nullptr;
+
+    ownedSamples.push_back (std::make_unique<SampleData> (*sample));
+    return ownedSamples.back().get();
+}
+
+void SamplerEngine::mapSampleToVelocities (const SampleData* sample,
+                                           int sound,
+                                           int firstVelocity,
+                                           int lastVelocity) noexcept
+{
+    if (sample == nullptr || ! isValidSound (sound))
+        return;
+
+    const auto first = std::max (firstVelocity, 0);
+    const auto last = std::min (lastVelocity, SampleBank::numVelocities - 1);
+
+    for (int v = first; v <= last; ++v)
+        soundBanks[(size_t) sound].addSample (v, sample);
+}
+
+void SamplerEngine::setKeysetInfo (const KeysetInfo& keyset)
+{
+    if (isValidSound (keyset.midiKey))
+        keysetTable[(size_t) keyset.midiKey] = keyset;
+}
+
+void SamplerEngine::resetKeyDefaults() noexcept
+{
+    for (auto& keyset : keysetTable)
+        keyset.hasFilter = false;
+}
+
+SampleBank* SamplerEngine::getBank (int sound) noexcept
+{
+    return isValidSound (sound) ? &soundBanks[(size_t) sound] : nullptr;
+}
+
+const SampleBank* SamplerEngine::getBank (int sound) const noexcept
+{
+    return isValidSound (sound) ? &soundBanks[(size_t) sound] : nullptr;
+}
+
+const KeysetInfo* SamplerEngine::getKeysetInfo (int sound) const noexcept
+{
+    return isValidSound (sound) ? &keysetTable[(size_t) sound] : nullptr;
+}
