@@ -1,0 +1,334 @@
+#include "effects/ZTDampforge.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct BandConstants
+{
+    float sidechainHz;
+    float kneeDb;
+    float attackSeconds;
+    float releaseSeconds;
+    float windowSeconds;    // set B only; set A has no window
+    float lookAheadSeconds; // set B only
+    float normalisedThreshold;
+    float normalisedRatio;
+};
+
+constexpr BandConstants bandConstants[ZTDampforge::numBands] = {
+    { 34.4f, 8.4f, 0.018206645f, 0.12016386f, 0.02f, 0.02f, 0.59f, 0.73f },
+    { 84.8f, 10.4f, 0.006372326f, 0.12562585f, 0.02f, 0.0092f, 0.68f, 0.29f },
+    { 20.0f, 7.4f, 0.000091033231f, 0.106508866f, 0.02f, 0.0056f, 0.54f, 0.51f },
+    { 20.0f, 10.0f, 0.00819299091f, 0.087391898f, 0.02f, 0.02f, 0.62f, 0.7f },
+};
+
+// threshold = ((c * k - a) + a) * 48 - 48; the subtraction and re-addition of a round, so both stay.
+struct ThresholdTerms
+{
+    float k, a;
+};
+
+constexpr ThresholdTerms thresholdTerms[ZTDampforge::numBands] = {
+    { 0.86f, 0.17f }, { 0.84f, 0.21f }, { 0.84f, 0.45f }, { 0.89f, 0.62f }
+};
+
+// ratio = (p - c * q) * scale * 19 + 1.
+struct RatioTerms
+{
+    float p, q;
+};
+
+constexpr RatioTerms ratioTerms[ZTDampforge::numBands] = {
+    { 0.82f, 0.68f }, { 0.88f, 0.78f }, { 0.27f, 0.14000002f }, { 1.0f, 0.87f }
+};
+
+constexpr float limiterKneeDb = 3.0f;
+
+// Band weights of the mix: the single-precision values, widened.
+constexpr double midWeight = static_cast<double> (0.9f);
+constexpr double highWeight = static_cast<double> (1.2f);
+
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+} // namespace
+
+ZTDampforge::ZTDampforge (float newSampleRate) : sampleRate (isUsableRate (newSampleRate) ? newSampleRate : 44100.0f)
+{
+    splitterLeft.init (integerRate (sampleRate));
+    splitterRight.init (integerRate (sampleRate));
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        thresholdsDb[band] = bandConstants[band].normalisedThreshold;
+        ratios[band] = bandConstants[band].normalisedRatio;
+    }
+
+    allocateChannels();
+    setupChannels();
+    selectChannelSet();
+}
+
+ZTDampforge::~ZTDampforge()
+{
+    freeChannels();
+}
+
+bool ZTDampforge::isUsableRate (float rate) noexcept
+{
+    return std::isfinite (rate) && rate >= 1.0f && rate <= 1.0e7f;
+}
+
+float ZTDampforge::timeFactorFor (float selector) noexcept
+{
+    if (selector > 0.66f)
+        return 2.4f;
+
+    if (selector < 0.33f)
+        return 0.3f;
+
+    return 1.0f;
+}
+
+float ZTDampforge::ratioScaleFor (float selector) noexcept
+{
+    if (selector > 0.66f)
+        return 3.0f;
+
+    if (selector < 0.33f)
+        return 0.2f;
+
+    return 1.0f;
+}
+
+bool ZTDampforge::prepare (float newSampleRate) noexcept
+{
+    if (! isUsableRate (newSampleRate) || std::abs (newSampleRate - sampleRate) <= 1.0f)
+        return false;
+
+    sampleRate = newSampleRate;
+    const int rate = integerRate (sampleRate);
+    splitterLeft.init (rate);
+    splitterRight.init (rate);
+
+    for (auto* channel : channelSetB)
+        if (channel != nullptr)
+            channel->setSampleRate (rate);
+
+    for (auto* channel : channelSetA)
+        if (channel != nullptr)
+            channel->setSampleRate (rate);
+
+    return true;
+}
+
+void ZTDampforge::setMode (float newMode) noexcept
+{
+    mode = newMode;
+    selectChannelSet();
+}
+
+void ZTDampforge::allocateChannels() noexcept
+{
+    for (auto& channel : channelSetB)
+        channel = CompressorChannel::create();
+
+    for (auto& channel : channelSetA)
+        channel = CompressorChannel::create();
+}
+
+void ZTDampforge::setupChannels() noexcept
+{
+    const int rate = integerRate (sampleRate);
+    const float attackFactor = timeFactorFor (attackSelector);
+    const float releaseFactor = timeFactorFor (releaseSelector);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto& constants = bandConstants[band];
+        const float ratio = ratios[band] * 19.0f + 1.0f;
+        const float thresholdDb = thresholdsDb[band] * 48.0f - 48.0f;
+
+        auto setUp = [&] (CompressorChannel* channel, float windowSeconds, float lookAheadSeconds)
+        {
+            if (channel != nullptr)
+                channel->setup (rate,
+                                windowSeconds,
+                                lookAheadSeconds,
+                                constants.sidechainHz,
+                                ratio,
+                                thresholdDb,
+                                constants.kneeDb,
+                                constants.attackSeconds * attackFactor,
+                                constants.releaseSeconds * releaseFactor,
+                                0.0f,
+                                limiterKneeDb);
+        };
+
+        setUp (channelSetB[band], constants.windowSeconds, constants.lookAheadSeconds);
+        setUp (channelSetA[band], 0.0f, 0.0f);
+    }
+}
+
+void ZTDampforge::selectChannelSet() noexcept
+{
+    std::memcpy (activeChannels, mode >= 0.5f ? channelSetB : channelSetA, sizeof (activeChannels));
+    hasBandSettings = false;
+    updateBandSettings();
+}
+
+void ZTDampforge::freeChannels() noexcept
+{
+    for (auto*& channel : activeChannels)
+        channel = nullptr;
+
+    for (auto*& channel : channelSetB)
+    {
+        CompressorChannel::destroy (channel);
+        channel = nullptr;
+    }
+
+    for (auto*& channel : channelSetA)
+    {
+        CompressorChannel::destroy (channel);
+        channel = nullptr;
+    }
+}
+
+void ZTDampforge::updateBandSettings() noexcept
+{
+    const float amount = amountRamp.current;
+    const float ratioScale = ratioScaleFor (ratioSelector);
+
+    // Thresholds, ratios and make-ups depend only on these two inputs, and nothing else writes them into the
+    // active channels: unchanged inputs would rewrite the same bits.
+    if (skipUnchangedBandSettings && hasBandSettings && sameBits (amount, lastAmount)
+        && sameBits (ratioScale, lastRatioScale))
+        return;
+
+    hasBandSettings = true;
+    lastAmount = amount;
+    lastRatioScale = ratioScale;
+    writeBandSettings();
+}
+
+void ZTDampforge::writeBandSettings() noexcept
+{
+    const float c = 1.0f - amountRamp.current;
+    const float scale = ratioScaleFor (ratioSelector);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto& t = thresholdTerms[band];
+        thresholdsDb[band] = ((c * t.k - t.a) + t.a) * 48.0f - 48.0f;
+
+        const auto& r = ratioTerms[band];
+        ratios[band] = (r.p - c * r.q) * scale * 19.0f + 1.0f;
+    }
+
+    for (int band = 0; band < numBands; ++band)
+        if (auto* channel = activeChannels[band])
+            channel->detector->setRatio (ratios[band]);
+
+    for (int band = 0; band < numBands; ++band)
+        if (auto* channel = activeChannels[band])
+            channel->detector->setThreshold (thresholdsDb[band]);
+}
+
+void ZTDampforge::process (
+    const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    const float attackFactor = timeFactorFor (attackSelector);
+    const float releaseFactor = timeFactorFor (releaseSelector);
+
+    for (int band = 0; band < broadband; ++band)
+        if (auto* channel = activeChannels[band])
+            channel->setAttack (attackFactor * bandConstants[band].attackSeconds);
+
+    for (int band = 0; band < broadband; ++band)
+        if (auto* channel = activeChannels[band])
+            channel->setRelease (releaseFactor * bandConstants[band].releaseSeconds);
+
+    if (inLeft == nullptr || outLeft == nullptr)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float outputGain = outputGainRamp.next();
+        const float drive = inputDriveRamp.next();
+        const float lowGain = lowGainRamp.next();
+        const float midGain = midGainRamp.next();
+        const float highGain = highGainRamp.next();
+        const float amount = amountRamp.next();
+
+        updateBandSettings();
+
+        const float xL = inLeft[i];
+        const float xR = inRight != nullptr ? inRight[i] : 0.0f;
+
+        double left[broadband], right[broadband];
+        splitterLeft.process (static_cast<double> (xL), left[lowBand], left[midBand], left[highBand]);
+        splitterRight.process (static_cast<double> (xR), right[lowBand], right[midBand], right[highBand]);
+
+        for (int band = 0; band < broadband; ++band)
+        {
+            left[band] *= static_cast<double> (drive);
+            right[band] *= static_cast<double> (drive);
+
+            auto* channel = activeChannels[band];
+
+            if (channel != nullptr && channel->disabled == 0)
+            {
+                auto bandLeft = static_cast<float> (left[band]);
+                auto bandRight = static_cast<float> (right[band]);
+                channel->processStereo (bandLeft, bandRight, bandLeft, bandRight);
+                left[band] = static_cast<double> (bandLeft);
+                right[band] = static_cast<double> (bandRight);
+            }
+        }
+
+        auto mix = [&] (const double* bands)
+        {
+            return static_cast<float> (bands[lowBand] * static_cast<double> (lowGain)
+                                       + (bands[midBand] * midWeight) * static_cast<double> (midGain)
+                                       + (bands[highBand] * highWeight) * static_cast<double> (highGain));
+        };
+
+        float mixL = mix (left);
+        float mixR = mix (right);
+
+        // The make-up boost in front of the broadband channel is taken back by half the amount after it.
+        mixL = mixL * (1.0f + amount);
+        mixR = mixR * (1.0f + amount);
+
+        auto* broadbandChannel = activeChannels[broadband];
+
+        if (broadbandChannel != nullptr && broadbandChannel->disabled == 0)
+            broadbandChannel->processStereo (mixL, mixR, mixL, mixR);
+
+        const float cut = 1.0f - amount * 0.5f;
+        outLeft[i] = (mixL * cut) * outputGain;
+
+        if (outRight != nullptr)
+            outRight[i] = (mixR * cut) * outputGain;
+    }
+}
+
+void applySqueezeSettings (
+    ZTDampforge& compressor, float squeeze, float lowGain, float midGain, float highGain) noexcept
+{
+    compressor.amountRamp.setTarget (0.6f * squeeze);
+    compressor.updateBandSettings();
+    compressor.inputDriveRamp.setTarget ((3.0f * squeeze + 1.0f) * 1.99f + 0.01f);
+    compressor.outputGainRamp.setTarget (
+        static_cast<float> (0.7 * static_cast<double> (std::pow (1.0f / (squeeze + 1.0f), 0.707f))));
+    compressor.lowGainRamp.setTarget (lowGain);
+    compressor.midGainRamp.setTarget (midGain);
+    compressor.highGainRamp.setTarget (highGain);
+
+    // The band channels' attacks run at 2.4 times their constants.
+    compressor.attackSelector = 1.0f;
+}
