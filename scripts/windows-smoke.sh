@@ -1,0 +1,306 @@
+#!/usr/bin/env bash
+# Cross-builds the 64-bit Windows VST3 and the Windows command-line host with MinGW-w64, then runs that
+# host under Wine, headless: it loads the plug-in, checks its description and renders a pattern with the
+# instrument archive installed in the Windows product data folder (C:\ProgramData\Zeltram\Tambrix inside
+# Wine's prefix). The render must match the Linux build's render of the same pattern.
+#
+# Usage: scripts/windows-smoke.sh
+#
+# Environment (all optional):
+#   TAMBRIX_WINDOWS_BUILD      root of everything this script makes (default: build-windows)
+#   TAMBRIX_LINUX_BUILD        Linux build tree for the reference render, for example build/release to
+#                              reuse CI's build (default: $TAMBRIX_WINDOWS_BUILD/linux)
+#   TAMBRIX_SMOKE_EXPECT_SOUND 1: fail on a silent render, 0: don't; by default 1 once the Linux build
+#                              has the build-instrument tool, which makes the test instrument
+#   TAMBRIX_SMOKE_TOLERANCE    largest allowed sample difference between the renders (default 1e-5)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+out="${TAMBRIX_WINDOWS_BUILD:-build-windows}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+linuxBuild="${TAMBRIX_LINUX_BUILD:-$out/linux}"
+tolerance="${TAMBRIX_SMOKE_TOLERANCE:-1e-5}"
+jobs="$(nproc)"
+started=$SECONDS
+
+log() {
+    echo "windows-smoke: [$((SECONDS - started)) s] $*"
+}
+
+fail() {
+    echo "windows-smoke: FAIL: $*" >&2
+    exit 1
+}
+
+logs="$out/logs"
+mkdir -p "$logs"
+
+# Runs a long, chatty step with its output in logs/NAME.log; on failure shows the errors and the end.
+#   quietly NAME COMMAND [ARGS...]
+quietly() {
+    local name="$1"
+    shift
+    if ! "$@" > "$logs/$name.log" 2>&1; then
+        echo "windows-smoke: $name failed; errors from $logs/$name.log:" >&2
+        grep -E 'error|FAILED|Error' "$logs/$name.log" | head -n 30 >&2 || true
+        tail -n 5 "$logs/$name.log" | cut -c 1-300 >&2
+        fail "$name"
+    fi
+}
+
+# --- Packages -------------------------------------------------------------------------------------------
+
+quietly setup bash scripts/setup.sh
+
+packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    wine64 dpkg-dev python3 util-linux
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo_cmd apt-get update -qq
+    $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# --- Wine: a prefix of our own, no display ----------------------------------------------------------------
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+export WINEPREFIX="$out/wine-prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko install prompts (nothing here needs .NET or a browser engine), and no menu entries
+# written into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+
+smoke="$out/smoke"
+rm -rf "$smoke"
+mkdir -p "$smoke"
+
+cleanup() {
+    # Ends this prefix's wineserver and every Windows process it still runs (builds leave it lingering).
+    "$wineserver" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ ! -f "$WINEPREFIX/.tambrix-null-graphics" ]; then
+    log "creating the Wine prefix $WINEPREFIX"
+    timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not create the prefix"
+    # The null graphics driver: windows exist but nothing needs an X or Wayland display.
+    timeout 120 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
+        fail "could not select Wine's null graphics driver"
+    "$wineserver" -k 2>/dev/null || true
+    touch "$WINEPREFIX/.tambrix-null-graphics"
+fi
+
+# --- Builds ---------------------------------------------------------------------------------------------
+
+quietly win64-deps bash scripts/win64-deps.sh "$out/deps"
+
+log "cross-building the Windows bundle and host"
+winBuild="$out/win64"
+quietly win64-configure cmake -S . -B "$winBuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DTAMBRIX_BUILD_TESTS=OFF -DTAMBRIX_BUILD_TOOLS=ON -DTAMBRIX_BUILD_BENCHMARKS=OFF \
+    -DTAMBRIX_WIN64_DEPS_DIR="$out/deps/prefix"
+# The build runs its code generators under Wine (the toolchain's emulator) in the prefix above.
+quietly win64-build timeout 1500 cmake --build "$winBuild" --parallel "$jobs" --target Tambrix_VST3 tambrix-host
+
+winBundle="$winBuild/Tambrix_artefacts/Release/VST3/Tambrix.vst3"
+winPlugin="$winBundle/Contents/x86_64-win/Tambrix.vst3"
+winHost="$winBuild/tools/tambrix-host/tambrix-host_artefacts/Release/tambrix-host.exe"
+[ -f "$winPlugin" ] || fail "no plug-in at $winPlugin"
+[ -f "$winHost" ] || fail "no host at $winHost"
+
+# Only system DLLs: the runtime is linked statically.
+imports="$(x86_64-w64-mingw32-objdump -p "$winPlugin" | sed -n 's/^\s*DLL Name: //p')"
+if grep -qiE '^(libstdc\+\+|libgcc|libwinpthread|zlib|libpng|libjpeg)' <<< "$imports"; then
+    fail "the plug-in imports runtime DLLs: $(tr '\n' ' ' <<< "$imports")"
+fi
+
+log "building the Linux reference in $linuxBuild"
+if [ ! -f "$linuxBuild/CMakeCache.txt" ]; then
+    quietly linux-configure cmake -S . -B "$linuxBuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DTAMBRIX_BUILD_TESTS=OFF -DTAMBRIX_BUILD_TOOLS=ON
+fi
+linuxTargets=(Tambrix_VST3 tambrix-host)
+hasInstrumentTool=0
+if cmake --build "$linuxBuild" --target help | grep -qE '^(\.\.\. )?build-instrument(:|$)'; then
+    linuxTargets+=(build-instrument)
+    hasInstrumentTool=1
+fi
+quietly linux-build timeout 1500 cmake --build "$linuxBuild" --parallel "$jobs" --target "${linuxTargets[@]}"
+linuxBundle="$(find "$linuxBuild" -path '*/Tambrix_artefacts/*' -type d -name Tambrix.vst3 | head -n 1)"
+linuxHost="$(find "$linuxBuild/tools/tambrix-host" -type f -name tambrix-host -perm -u+x | head -n 1)"
+[ -n "$linuxBundle" ] || fail "no Linux bundle below $linuxBuild"
+[ -n "$linuxHost" ] || fail "no Linux host below $linuxBuild"
+
+# --- Test instrument ------------------------------------------------------------------------------------
+
+expectSound="${TAMBRIX_SMOKE_EXPECT_SOUND:-$hasInstrumentTool}"
+winData="$WINEPREFIX/drive_c/ProgramData/Zeltram/Tambrix"
+# Stands in for /opt (the common application-data folder on Linux) in the reference render's private
+# mount namespace, so the real product data folder is never touched.
+linuxDataRoot="$smoke/linux-opt"
+mkdir -p "$linuxDataRoot"
+rm -f "$winData/appdata/TambrixInstrument.zta"
+
+if [ "$hasInstrumentTool" = 1 ]; then
+    instrument="$out/instrument/appdata/TambrixInstrument.zta"
+    instrumentTool="$(find "$linuxBuild/tools/build-instrument" -type f -name build-instrument -perm -u+x | head -n 1)"
+    if [ ! -f "$instrument" ] || [ "$instrumentTool" -nt "$instrument" ]; then
+        log "making the test instrument"
+        timeout 300 "$instrumentTool" "$out/instrument" >/dev/null || fail "build-instrument failed"
+    fi
+    [ -f "$instrument" ] || fail "build-instrument wrote no $instrument"
+    mkdir -p "$winData/appdata" "$linuxDataRoot/Zeltram/Tambrix/appdata"
+    cp "$instrument" "$winData/appdata/TambrixInstrument.zta"
+    cp "$instrument" "$linuxDataRoot/Zeltram/Tambrix/appdata/TambrixInstrument.zta"
+else
+    log "no build-instrument tool yet: rendering without an instrument"
+fi
+
+# --- Under Wine: describe and render --------------------------------------------------------------------
+
+windowsPath() {
+    local path="$1"
+    echo "Z:${path//\//\\}"
+}
+
+# Windows programs end their lines with CR LF.
+runWindowsHost() {
+    timeout 180 "$wine" "$winHost" "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+
+# JUCE 7.0.5 hosts a Windows VST3 through the DLL inside the bundle, not the bundle folder.
+log "describing the plug-in under Wine"
+runWindowsHost --info "$(windowsPath "$winPlugin")" > "$smoke/info-windows.txt" 2> "$smoke/info-windows.err" ||
+    fail "the Windows host could not describe the plug-in: $(cat "$smoke/info-windows.err")"
+
+for line in "name: Tambrix" "vendor: Zeltram" "version: 1.0.1" "category: Instrument|Synth" "instrument: yes" \
+    "inputs: 0" "outputs: 2" "input buses: none" "output buses: Output (2 ch, Stereo)" "midi input: yes"; do
+    grep -qxF -- "$line" "$smoke/info-windows.txt" || fail "missing \"$line\" in the Windows description:
+$(sed -n '1,/^parameters:/p' "$smoke/info-windows.txt")"
+done
+
+"$linuxHost" --info "$linuxBundle" > "$smoke/info-linux.txt" 2> "$smoke/info-linux.err" ||
+    fail "the Linux host could not describe the plug-in: $(cat "$smoke/info-linux.err")"
+# Everything but the file's path is the same on both platforms, the parameter list included.
+if ! diff <(grep -v '^file: ' "$smoke/info-linux.txt") <(grep -v '^file: ' "$smoke/info-windows.txt") \
+    > "$smoke/info.diff"; then
+    fail "the Windows description differs from the Linux one:
+$(head -n 40 "$smoke/info.diff")"
+fi
+
+# Every pad twice, soft and hard, then a chord of all twelve.
+pattern=""
+for pad in $(seq 0 11); do
+    pattern+="$((36 + pad)):$((40 + 7 * pad))@$(awk -v p="$pad" 'BEGIN { printf "%.3f", p * 0.125 }'),"
+    pattern+="$((48 + pad)):$((127 - 5 * pad))@$(awk -v p="$pad" 'BEGIN { printf "%.3f", 1.5 + p * 0.0625 }'),"
+done
+for pad in $(seq 0 11); do
+    pattern+="$((60 + pad)):100@2.5,"
+done
+pattern="${pattern%,}"
+renderOptions=(--pattern "$pattern" --seconds 4 --rate 44100 --block 512 --bits 32)
+
+log "rendering under Wine"
+runWindowsHost "$(windowsPath "$winPlugin")" --render "$(windowsPath "$smoke/render-windows.wav")" \
+    "${renderOptions[@]}" > "$smoke/render-windows.txt" 2>&1 ||
+    fail "the Windows render failed: $(cat "$smoke/render-windows.txt")"
+
+log "rendering the Linux reference"
+unshare --mount --map-root-user true 2>/dev/null ||
+    fail "this machine refuses private mount namespaces (unshare), needed to render without touching /opt"
+case "$(realpath "$linuxHost") $(realpath "$linuxBundle") $smoke" in
+    /opt/* | *" /opt/"*) fail "the Linux build must not lie below /opt, which the reference render hides" ;;
+esac
+timeout 180 unshare --mount --map-root-user --propagation private \
+    sh -c 'mount --bind "$0" /opt && exec "$@"' "$linuxDataRoot" \
+    "$linuxHost" "$linuxBundle" --render "$smoke/render-linux.wav" "${renderOptions[@]}" \
+    > "$smoke/render-linux.txt" 2>&1 || fail "the Linux render failed: $(cat "$smoke/render-linux.txt")"
+
+log "comparing the renders"
+python3 - "$smoke/render-linux.wav" "$smoke/render-windows.wav" "$tolerance" "$expectSound" <<'EOF'
+import math
+import struct
+import sys
+
+
+def read_float_wav(path):
+    """Channels, rate and the interleaved samples of a 32-bit float WAV file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[0:4] != b"RIFF" or data[8:12] != b"WAVE":
+        sys.exit(f"{path}: not a WAV file")
+    pos, fmt, samples = 12, None, None
+    while pos + 8 <= len(data):
+        chunk, size = data[pos:pos + 4], struct.unpack_from("<I", data, pos + 4)[0]
+        body = data[pos + 8:pos + 8 + size]
+        if chunk == b"fmt ":
+            tag, channels, rate = struct.unpack_from("<HHI", body, 0)
+            bits = struct.unpack_from("<H", body, 14)[0]
+            if tag == 0xFFFE:
+                tag = struct.unpack_from("<H", body, 24)[0]
+            fmt = (tag, channels, rate, bits)
+        elif chunk == b"data":
+            samples = body
+        pos += 8 + size + (size & 1)
+    if fmt is None or samples is None:
+        sys.exit(f"{path}: no fmt or data chunk")
+    tag, channels, rate, bits = fmt
+    if tag != 3 or bits != 32:
+        sys.exit(f"{path}: not 32-bit float samples (format {tag}, {bits} bits)")
+    count = len(samples) // 4
+    return channels, rate, struct.unpack(f"<{count}f", samples[:count * 4])
+
+
+linux_path, windows_path, tolerance, expect_sound = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4] == "1"
+linux_channels, linux_rate, linux = read_float_wav(linux_path)
+windows_channels, windows_rate, windows = read_float_wav(windows_path)
+
+if (linux_channels, linux_rate, len(linux)) != (windows_channels, windows_rate, len(windows)):
+    sys.exit(f"FAIL: Linux render {linux_channels} ch {linux_rate} Hz {len(linux)} samples, "
+             f"Windows render {windows_channels} ch {windows_rate} Hz {len(windows)} samples")
+
+non_finite = sum(1 for v in windows if not math.isfinite(v))
+if non_finite:
+    sys.exit(f"FAIL: {non_finite} non-finite samples in the Windows render")
+
+peak = max((abs(v) for v in windows), default=0.0)
+worst, worst_at = 0.0, 0
+for i, (a, b) in enumerate(zip(linux, windows)):
+    d = abs(a - b)
+    if not d <= worst:
+        worst, worst_at = d, i
+
+frame, channel = divmod(worst_at, windows_channels)
+print(f"windows-smoke: {len(windows) // windows_channels} frames, Windows peak {peak:.6g}, "
+      f"largest difference {worst:.3g} (frame {frame}, channel {channel}), tolerance {tolerance:g}")
+
+if not worst <= tolerance:
+    sys.exit(f"FAIL: the Windows render differs from the Linux render by {worst:.6g} at frame {frame}, "
+             f"channel {channel} (Linux {linux[worst_at]!r}, Windows {windows[worst_at]!r})")
+# Below -120 dB counts as silence.
+if expect_sound and not peak > 1e-6:
+    sys.exit("FAIL: the Windows render is silent with the test instrument installed")
+if not expect_sound:
+    print("windows-smoke: the silence check is off (no test instrument)")
+EOF
+
+log "passed: bundle in $winBundle"
