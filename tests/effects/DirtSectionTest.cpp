@@ -1,5 +1,6 @@
 #include "effects/DirtSection.h"
 #include "effects/DirtCharacter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,23 @@ TEST_F (DirtSectionTest, UnusableRatesKeepThePreviousRate)
 
     dirt.prepare (48000.0f);
     EXPECT_EQ (dirt.sampleRate, 48000.0f);
+}
+
+TEST_F (DirtSectionTest, BlocksAllocateNothing)
+{
+    ScopedAllocationCounter counter;
+    dirt.prepare (48000.0f);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        applyDirtBlockSettings (dirt, computeDirtBlockSettings (block, 0.125f * static_cast<float> (block)));
+
+        for (int i = 0; i < 512; ++i)
+        {
+            dirt.processDirtSample (testSignal (i), 0.5f, 0.25f, i & 1);
+            dirt.processCleanSample (testSignal (i), i & 1);
+        }
+    }
+
+    EXPECT_EQ (counter.getCount(), 0);
 }

@@ -1,4 +1,6 @@
 #include "effects/ZTDampforge.h"
+#include "effects/DampforgeParallel.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +307,29 @@ TEST (ZTDampforgeTest, SqueezeCompressesLoudInput)
     const float peak = peakOfLastHalf (1.0f);
     EXPECT_GT (peak, 0.05f);
     EXPECT_LT (peak, 1.5f) << "limiters at 0 dB and the output gain keep the peak well below the 2.0 input";
+}
+
+TEST (ZTDampforgeTest, BlocksRateChangesAndModeChangesAllocateNothing)
+{
+    DampforgeParallel compressor (44100.0f);
+    auto left = signalBlock (0, 512);
+    auto right = signalBlock (3, 512);
+    std::vector<float> tone (1024, 0.25f);
+    LinearRamp low, mid, high;
+    low.snapTo (1.0f);
+    mid.snapTo (0.5f);
+    high.snapTo (2.0f);
+
+    ScopedAllocationCounter counter;
+    compressor.setMode (0.0f);
+    compressor.prepare (48000.0f);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        applySqueezeSettings (compressor, 0.25f * static_cast<float> (block), 1.0f, 0.8f, 1.2f);
+        compressor.process (left.data(), right.data(), left.data(), right.data(), 512);
+        compressor.processTone (tone.data(), 512, low, mid, high);
+    }
+
+    EXPECT_EQ (counter.getCount(), 0);
 }
