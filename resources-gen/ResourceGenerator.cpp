@@ -220,7 +220,11 @@ int main (int argc, char** argv)
 
     const bool isWritten = std::fwrite (out.data(), 1, out.size(), file) == out.size();
 
-    if (std::fclose (file) != 0 || ! isWritten || std::rename (temporaryPath.c_str(), outputPath.c_str()) != 0)
+    // Windows' rename refuses an existing destination (the cross build runs this under an emulator).
+    const bool isClosed = std::fclose (file) == 0;
+    std::remove (outputPath.c_str());
+
+    if (! isClosed || ! isWritten || std::rename (temporaryPath.c_str(), outputPath.c_str()) != 0)
     {
         std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
         std::remove (temporaryPath.c_str());

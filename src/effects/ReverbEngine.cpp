@@ -1,0 +1,454 @@
+#include "effects/ReverbEngine.h"
+
+#include "effects/ReverbDescriptors.h"
+#include "effects/RoomPreset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// Every lane of a tank line alternates in sign into the side's sum, decorrelating the four lines.
+constexpr Float4 alternatingSigns { 1.0f, -1.0f, 1.0f, -1.0f };
+
+int lineSize (float fs, float seconds) noexcept
+{
+    return static_cast<int> (std::ceil (fs * seconds));
+}
+
+float clampUnit (float value) noexcept
+{
+    // Written so that NaN lands on 0.
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+}
+} // namespace
+
+ReverbEngine::ReverbEngine (float initialPreDelayMs,
+                            float initialDecaySeconds,
+                            float initialDampingHz,
+                            float initialSpread,
+                            float initialModulationRate)
+{
+    preDelayMs.snapTo (initialPreDelayMs);
+    decaySeconds.snapTo (initialDecaySeconds);
+    dampingHz.snapTo (initialDampingHz);
+    spread.snapTo (initialSpread);
+    modulationRate.snapTo (initialModulationRate);
+    modulationDepth.snapTo (0.25f);
+    diffusion.snapTo (1.0f);
+    earlyLateMix.snapTo (0.5f);
+
+    inputBuffer = allocateFloat4Array (2 * static_cast<size_t> (maxBlockSize));
+}
+
+ReverbEngine::~ReverbEngine()
+{
+    freeAligned (inputBuffer);
+    releaseTypeLayouts();
+}
+
+bool ReverbEngine::setSampleRate (float newSampleRate)
+{
+    if (! (newSampleRate > 0.0f && newSampleRate < 1.0e7f))
+    {
+        sampleRate = 0.0f;
+        return false;
+    }
+
+    const float fs = newSampleRate;
+    sampleRate = fs;
+    sampleRate4 = broadcast (fs);
+
+    releaseTypeLayouts();
+    const bool areLayoutsBuilt = buildTypeThreeLayout (layouts[2], sampleRate4)
+                                 && buildTypeTwoLayout (layouts[1], sampleRate4)
+                                 && buildTypeOneLayout (layouts[0], sampleRate4);
+    layoutsBuilt = true;
+
+    if (! areLayoutsBuilt)
+        releaseTypeLayouts();
+
+    bool isAllocated = areLayoutsBuilt;
+
+    isAllocated = preDelay.resize (lineSize (fs, 0.31f)) && isAllocated;
+    const auto d = broadcast (preDelayMs.target / 1000.0f * fs);
+    preDelay.bypassed = isAllZero (d);
+    preDelay.slotDelay[0] = preDelay.slotDelay[1] = d;
+    preDelay.slotGain[preDelay.activeSlot] = one4();
+    preDelay.slotGain[1 - preDelay.activeSlot] = zero4();
+    preDelay.crossfadeCountdown = 0;
+
+    isAllocated = earlyLeft.resize (lineSize (fs, 0.08f)) && isAllocated;
+    isAllocated = earlyRight.resize (lineSize (fs, 0.08f)) && isAllocated;
+    isAllocated = diffuser.resize (lineSize (fs, 0.1f)) && isAllocated;
+
+    for (int i = 0; i < numTankLines; ++i)
+    {
+        isAllocated = tankLeft[i].resize (lineSize (fs, 0.196f)) && isAllocated;
+        isAllocated = tankRight[i].resize (lineSize (fs, 0.196f)) && isAllocated;
+        tankLeft[i].setSampleRate (fs);
+        tankRight[i].setSampleRate (fs);
+    }
+
+    for (auto* line : { &modulatedLeft, &modulatedRight })
+    {
+        isAllocated = line->resize (lineSize (fs, 0.5f)) && isAllocated;
+        line->setSampleRate (fs);
+    }
+
+    applyModulationRate (modulationRate.next4());
+
+    // Lanes 1 and 3 of the output allpass never reach the output.
+    isAllocated = outputAllpass.resize (lineSize (fs, 0.1f)) && isAllocated;
+    outputAllpass.setDelay (make (fs * 0.00938f, 0.0f, fs * 0.00938f, 0.0f));
+    outputAllpassCoefficient = make (-0.6f, 0.0f, -0.6f, 0.0f);
+
+    preEq.sampleRate = sampleRate4;
+    postEq.sampleRate = sampleRate4;
+
+    selectType (reverbType.requested);
+    refreshParameters();
+
+    return isAllocated && isReady();
+}
+
+bool ReverbEngine::isReady() const noexcept
+{
+    if (! (sampleRate > 0.0f) || inputBuffer == nullptr || ! layoutsBuilt)
+        return false;
+
+    for (int i = 0; i < numTankLines; ++i)
+        if (! tankLeft[i].hasBuffer() || ! tankRight[i].hasBuffer())
+            return false;
+
+    return preDelay.hasBuffer() && earlyLeft.hasBuffer() && earlyRight.hasBuffer() && diffuser.hasBuffer()
+           && outputAllpass.hasBuffer() && modulatedLeft.hasBuffer() && modulatedRight.hasBuffer()
+           && modulatedLeft.lfo.hasTable() && modulatedRight.lfo.hasTable();
+}
+
+void ReverbEngine::refreshParameters() noexcept
+{
+    preDelay.startCrossfade (broadcast (preDelayMs.target / 1000.0f * sampleRate));
+    applyDecay (decaySeconds.next4());
+    applyDamping (dampingHz.next4());
+    applyModulationRate (modulationRate.next4());
+    applyModulationDepth (modulationDepth.next4());
+}
+
+void ReverbEngine::selectType (int type) noexcept
+{
+    if (! layoutsBuilt || type < 0 || type >= ReverbTypeLayout::numTypes || ! layouts[type].isBuilt())
+        return;
+
+    currentType = type;
+    const auto& layout = layouts[type];
+    const int half = static_cast<int> (juce::jmin<uint64_t> (layout.early.count / 2, MultiTapDelay4::maxTaps));
+
+    earlyLeft.tapCount = half;
+    earlyRight.tapCount = half;
+
+    for (int i = 0; i < half; ++i)
+    {
+        earlyLeft.tapTimes[i] = layout.early.times[i];
+        earlyRight.tapTimes[i] = layout.early.times[i];
+    }
+
+    applySpread (broadcast (spread.current));
+
+    diffuser.setDelay (layout.diffusion.times[0]);
+    diffuserCoefficient = layout.diffusion.coefficients[0];
+
+    tankLinesPerSide = static_cast<int> (juce::jmin<uint64_t> (layout.tank.count / 2, numTankLines));
+
+    for (int i = 0; i < tankLinesPerSide; ++i)
+    {
+        tankLeft[i].setDelay (layout.tank.times[i]);
+        tankRight[i].setDelay (layout.tank.times[tankLinesPerSide + i]);
+    }
+
+    tankGain = layout.tank.outputGain;
+
+    modulatedLeft.setDelay (layout.modulated.times[0]);
+    modulatedRight.setDelay (layout.modulated.times[0]);
+
+    applyDecay (broadcast (decaySeconds.current));
+    clear();
+}
+
+void ReverbEngine::applySpread (Float4 s) noexcept
+{
+    if (! layouts[currentType].isBuilt())
+        return;
+
+    const auto& early = layouts[currentType].early;
+    const int half = juce::jmin (earlyLeft.tapCount, static_cast<int> (early.count / 2));
+    const auto unspread = one4() - s;
+
+    for (int i = 0; i < half; ++i)
+    {
+        const int right = half + i;
+        earlyLeft.tapGains[i] = early.gains[i] * exp4 (0.115129255f * (early.spreadDb[i] * s + unspread));
+        earlyRight.tapGains[i] = early.gains[right] * exp4 (0.115129255f * (early.spreadDb[right] * s + unspread));
+    }
+}
+
+void ReverbEngine::applyDecay (Float4 seconds) noexcept
+{
+    // max4 returns its second operand for NaN lanes, so a NaN decay acts as the floor too.
+    const auto t = max4 (seconds, broadcast (0.001f));
+
+    for (int i = 0; i < numTankLines; ++i)
+    {
+        tankLeft[i].setDecay (t);
+        tankRight[i].setDecay (t);
+    }
+
+    modulatedLeft.setDecay (t);
+    modulatedRight.setDecay (t);
+}
+
+void ReverbEngine::applyDamping (Float4 frequencyHz) noexcept
+{
+    for (int i = 0; i < numTankLines; ++i)
+    {
+        tankLeft[i].setDamping (frequencyHz);
+        tankRight[i].setDamping (frequencyHz);
+    }
+
+    modulatedLeft.setDamping (frequencyHz);
+    modulatedRight.setDamping (frequencyHz);
+}
+
+void ReverbEngine::applyModulationRate (Float4 rateHz) noexcept
+{
+    // Hz offsets per lane keep the eight modulated reads from moving in step; 65536 is the LFO table length.
+    const auto tableLength = broadcast (static_cast<float> (SineLfo::tableLength));
+    modulatedLeft.lfo.increment = (rateHz + make (-0.02f, -0.01f, 0.0f, 0.01f)) * tableLength / sampleRate4;
+    modulatedRight.lfo.increment = (rateHz + make (0.01f, 0.0f, -0.01f, -0.02f)) * tableLength / sampleRate4;
+}
+
+void ReverbEngine::applyModulationDepth (Float4 amount) noexcept
+{
+    // Up to 15 ms of modulation, with small per-lane offsets in samples.
+    const auto samples = amount * sampleRate4 * broadcast (0.015f);
+    modulatedLeft.depth = samples + make (-0.05f, -0.03f, 0.0f, -0.02f);
+    modulatedRight.depth = samples + make (-0.02f, 0.0f, -0.03f, -0.05f);
+}
+
+void ReverbEngine::clear() noexcept
+{
+    preDelay.clear();
+    earlyLeft.clear();
+    earlyRight.clear();
+    diffuser.clear();
+
+    for (int i = 0; i < numTankLines; ++i)
+    {
+        tankLeft[i].clear();
+        tankRight[i].clear();
+        tankLeft[i].dampingState = zero4();
+        tankRight[i].dampingState = zero4();
+    }
+
+    modulatedLeft.clear();
+    modulatedRight.clear();
+    modulatedLeft.dampingState = zero4();
+    modulatedRight.dampingState = zero4();
+    outputAllpass.clear();
+
+    preEq.clear();
+    postEq.clear();
+}
+
+void ReverbEngine::loadRoomPreset (const void* data, int numBytes) noexcept
+{
+    namespace Row = ReverbDescriptors;
+
+    const auto preset = RoomPreset::fromBytes (data, numBytes);
+    float r[Row::numRows];
+    float w[Row::numRows];
+
+    for (int k = 0; k < Row::numRows; ++k)
+    {
+        r[k] = clampUnit (preset.values[k]);
+        w[k] = Row::rows[k].denormalise (r[k]);
+    }
+
+    // Modes round to the nearest integer, ties to even (the default rounding mode); the type truncates.
+    const auto toMode = [] (float value)
+    { return juce::jlimit (0, MultiModeBiquad4::numModes - 1, static_cast<int> (std::nearbyint (value))); };
+
+    preDelayMs.setTarget (w[Row::preDelay]);
+    preEqBypass = r[Row::preEqBypass] > 0.5f ? 1 : 0;
+    preEqMode.requested = toMode (w[Row::preEqType]);
+    preEqFrequency.requested = w[Row::preEqFrequency];
+    preEqQ.requested = w[Row::preEqQ];
+    preEqGainDb.requested = w[Row::preEqGain];
+    postEqBypass = r[Row::postEqBypass] > 0.5f ? 1 : 0;
+    postEqMode.requested = toMode (w[Row::postEqType]);
+    postEqFrequency.requested = w[Row::postEqFrequency];
+    postEqQ.requested = w[Row::postEqQ];
+    postEqGainDb.requested = w[Row::postEqGain];
+    dampingHz.setTarget (w[Row::damping]);
+    diffusion.setTarget (r[Row::diffusion]);
+    spread.setTarget (r[Row::spread]);
+    modulationRate.setTarget (w[Row::modulationRate]);
+    modulationDepth.setTarget (r[Row::modulationDepth]);
+    reverbType.requested = juce::jlimit (0, ReverbTypeLayout::numTypes - 1, static_cast<int> (w[Row::reverbType]));
+    earlyLateMix.setTarget (r[Row::earlyLateMix]);
+}
+
+int ReverbEngine::process (float* const* channels, int numSamples) noexcept
+{
+    if (channels == nullptr || channels[0] == nullptr || channels[1] == nullptr || numSamples < 0)
+        return 0;
+
+    if (! isReady())
+    {
+        std::fill (channels[0], channels[0] + numSamples, 0.0f);
+        std::fill (channels[1], channels[1] + numSamples, 0.0f);
+        return 0;
+    }
+
+    if (numSamples <= maxBlockSize)
+        return processBlock (channels, numSamples);
+
+    // Longer than the input buffer: worked through as consecutive blocks.
+    for (int offset = 0; offset < numSamples; offset += maxBlockSize)
+    {
+        float* piece[2] = { channels[0] + offset, channels[1] + offset };
+        processBlock (piece, juce::jmin (maxBlockSize, numSamples - offset));
+    }
+
+    return 1;
+}
+
+void ReverbEngine::applyEqualiserRequests() noexcept
+{
+    const auto follow = [] (RequestedApplied<float>& setting, LinearRamp4& ramp, bool isGain) noexcept
+    {
+        if (! setting.differs())
+            return;
+
+        setting.applied = setting.requested;
+        const auto value = broadcast (setting.requested);
+        ramp.setTarget (isGain ? decibelsToGain4 (value) : value);
+    };
+
+    follow (preEqFrequency, preEq.frequency, false);
+    follow (preEqQ, preEq.q, false);
+    follow (preEqGainDb, preEq.gain, true);
+    follow (postEqFrequency, postEq.frequency, false);
+    follow (postEqQ, postEq.q, false);
+    follow (postEqGainDb, postEq.gain, true);
+}
+
+int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
+{
+    // Block part: changes that restart state or switch the pre-delay take effect only here.
+    if (reverbType.differs() && reverbType.requested >= 0 && reverbType.requested < ReverbTypeLayout::numTypes)
+    {
+        reverbType.applied = reverbType.requested;
+        selectType (reverbType.requested);
+    }
+
+    if (preDelayMs.isRamping() && ! preDelay.isCrossfading())
+    {
+        preDelayMs.finish();
+        preDelay.startCrossfade (broadcast (preDelayMs.target / 1000.0f * sampleRate));
+    }
+
+    for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
+    {
+        if (setting->differs())
+        {
+            setting->applied = setting->requested;
+            eq->mode = juce::jlimit (0, MultiModeBiquad4::numModes - 1, setting->requested);
+        }
+    }
+
+    if (preEqBypass != preEq.bypassed)
+        preEq.setBypassed (preEqBypass);
+
+    if (postEqBypass != postEq.bypassed)
+        postEq.setBypassed (postEqBypass);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        inputBuffer[2 * i] = broadcast (channels[0][i]);
+        inputBuffer[2 * i + 1] = broadcast (channels[1][i]);
+    }
+
+    const auto wetGain = broadcast (1.1f);
+    const auto layoutWeight = Float4Constants::layoutWeight0707;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool isSpreadRamping = spread.isRamping();
+        const auto s = spread.next4();
+
+        if (isSpreadRamping)
+            applySpread (s);
+
+        const auto mix = earlyLateMix.next4();
+        const auto diff = diffusion.next4();
+
+        if (decaySeconds.isRamping())
+            applyDecay (decaySeconds.next4());
+
+        if (dampingHz.isRamping())
+            applyDamping (dampingHz.next4());
+
+        if (modulationRate.isRamping())
+            applyModulationRate (modulationRate.next4());
+
+        if (modulationDepth.isRamping())
+            applyModulationDepth (modulationDepth.next4());
+
+        applyEqualiserRequests();
+
+        const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
+        const auto p = preDelay.process (x);
+        const auto y = preEq.processPacked (p);
+        const auto yL = broadcastLane0 (y);
+        const auto yR = broadcastLane2 (y);
+
+        const auto eL = earlyLeft.process (yL);
+        const auto eR = earlyRight.process (yR);
+        const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
+
+        const auto dry = one4() - diff;
+        const auto inL = yL * dry + broadcastLane0 (a) * diff;
+        const auto inR = yR * dry + broadcastLane2 (a) * diff;
+
+        auto sumL = zero4();
+        auto sumR = zero4();
+
+        for (int line = 0; line < tankLinesPerSide; ++line)
+        {
+            sumL += tankLeft[line].process (inL) * tankGain * alternatingSigns;
+            sumR += tankRight[line].process (inR) * tankGain * alternatingSigns;
+        }
+
+        sumL += modulatedLeft.process (inL) * tankGain * alternatingSigns;
+        sumR += modulatedRight.process (inR) * tankGain * alternatingSigns;
+
+        const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
+                                              outputAllpassCoefficient);
+        auto lateL = broadcastLane0 (t);
+        auto lateR = broadcastLane2 (t);
+        postEq.processStereo (lateL, lateR);
+
+        // 0.707 and 1.1 are the design's own constants, not 1/sqrt(2).
+        const auto early = one4() - mix;
+        const auto wetL = wetGain * (eL * layoutWeight * early + lateL * mix);
+        const auto wetR = wetGain * (eR * layoutWeight * early + lateR * mix);
+
+        const auto centre = (wetL + wetR) * layoutWeight * (one4() - s);
+        channels[0][i] = firstLane (wetL * s + centre);
+        channels[1][i] = firstLane (wetR * s + centre);
+    }
+
+    return 1;
+}
