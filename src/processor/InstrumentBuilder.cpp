@@ -86,7 +86,7 @@ juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePat
     juce::var root;
 
     if (descriptionSize > (unsigned) std::numeric_limits<int>::max() || juce::JSON::parse (text, root).failed()
-        || ! root.isObject())
+        || root.getDynamicObject() == nullptr)
         return result;
 
     const auto& keysets = root["keysets"];
@@ -100,7 +100,8 @@ juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePat
 
 void InstrumentBuilder::buildKeyset (const juce::var& keyset, juce::Array<KeysetInfo>& result)
 {
-    if (! keyset.isObject())
+    // Arrays count as objects to juce::var; a keyset must be a real JSON object.
+    if (keyset.getDynamicObject() == nullptr)
         return;
 
     const auto sound = soundIndex (keyset);
