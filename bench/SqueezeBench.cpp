@@ -62,4 +62,5 @@ void squeezeAndToneBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (squeezeAndToneBlock);
+// Argument 1: the band-settings shortcut on (as shipped); 0: recomputed every sample.
+BENCHMARK (squeezeAndToneBlock)->Arg (1)->Arg (0);
