@@ -3,6 +3,8 @@
 #include "SoundRecipes.h"
 #include "SynthesisKit.h"
 #include "processor/CompressedSampleEncoder.h"
+#include "processor/WavSampleWriter.h"
+#include "storage/ZTArchiveWriter.h"
 
 #include <atomic>
 #include <cmath>
@@ -114,9 +116,11 @@ namespace
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
     }
 
-    void writeLittleEndian (juce::MemoryOutputStream& out, std::uint32_t value)
+    juce::MemoryBlock makeWav (const std::vector<int>& values, int numChannels)
     {
-        out.writeInt ((int) value); // the stream writes little-endian
+        // Quantised values already lie within 16 bits.
+        const std::vector<std::int16_t> pcm (values.begin(), values.end());
+        return WavSampleWriter::write (pcm.data(), (int) pcm.size() / numChannels, numChannels);
     }
 } // namespace
 
@@ -153,30 +157,6 @@ juce::StringArray checkVelocityLayout()
     }
 
     return problems;
-}
-
-juce::MemoryBlock makeWavFile (const std::vector<int>& interleavedValues, int numChannels)
-{
-    const auto dataBytes = (std::uint32_t) (interleavedValues.size() * 2);
-    juce::MemoryOutputStream out;
-    out.write ("RIFF", 4);
-    writeLittleEndian (out, 4 + 8 + 16 + 8 + dataBytes);
-    out.write ("WAVE", 4);
-    out.write ("fmt ", 4);
-    writeLittleEndian (out, 16);
-    out.writeShort (1); // PCM
-    out.writeShort ((short) numChannels);
-    writeLittleEndian (out, 44100);
-    writeLittleEndian (out, (std::uint32_t) (44100 * numChannels * 2));
-    out.writeShort ((short) (numChannels * 2));
-    out.writeShort (16);
-    out.write ("data", 4);
-    writeLittleEndian (out, dataBytes);
-
-    for (auto v : interleavedValues)
-        out.writeShort ((short) v);
-
-    return out.getMemoryBlock();
 }
 
 std::vector<ArchiveEntry> buildInstrumentEntries (int numThreads)
@@ -233,7 +213,7 @@ std::vector<ArchiveEntry> buildInstrumentEntries (int numThreads)
 
                        job.encoded = plan.isCompressed ? CompressedSampleEncoder::encode (
                                          values.data(), job.audio.getNumSamples(), job.audio.getNumChannels())
-                                                       : makeWavFile (values, job.audio.getNumChannels());
+                                                       : makeWav (values, job.audio.getNumChannels());
                        job.audio = {};
                    });
 
@@ -251,51 +231,12 @@ std::vector<ArchiveEntry> buildInstrumentEntries (int numThreads)
 
 bool writeInstrumentArchive (const std::vector<ArchiveEntry>& entries, const juce::File& archiveFile)
 {
-    // Table: magic, count, 24 reserved bytes, 64-byte names, offsets, sizes; then the data.
-    const auto n = (std::uint32_t) entries.size();
-    const auto tableSize = (std::uint64_t) 32 + 72 * (std::uint64_t) n;
-    auto dataSize = (std::uint64_t) 0;
+    ZTArchiveWriter writer;
 
     for (const auto& e : entries)
-    {
-        if (e.name.getNumBytesAsUTF8() > 63)
+        if (! writer.addEntry (e.name, e.data))
             return false;
 
-        dataSize += e.data.getSize();
-    }
-
-    if (tableSize + dataSize >= ((std::uint64_t) 1 << 32))
-        return false;
-
-    juce::MemoryOutputStream out;
-    writeLittleEndian (out, 0x7A746172);
-    writeLittleEndian (out, n);
-    out.writeRepeatedByte (0, 24);
-
-    for (const auto& e : entries)
-    {
-        char field[64] = {};
-        e.name.copyToUTF8 (field, sizeof (field));
-        out.write (field, sizeof (field));
-    }
-
-    auto offset = tableSize;
-
-    for (const auto& e : entries)
-    {
-        writeLittleEndian (out, (std::uint32_t) offset);
-        offset += e.data.getSize();
-    }
-
-    for (const auto& e : entries)
-        writeLittleEndian (out, (std::uint32_t) e.data.getSize());
-
-    for (const auto& e : entries)
-        out.write (e.data.getData(), e.data.getSize());
-
-    if (! archiveFile.getParentDirectory().createDirectory())
-        return false;
-
-    return archiveFile.replaceWithData (out.getData(), out.getDataSize());
+    return archiveFile.getParentDirectory().createDirectory() && writer.writeToFile (archiveFile);
 }
 } // namespace content

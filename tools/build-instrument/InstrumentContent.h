@@ -22,9 +22,6 @@ std::vector<ArchiveEntry> buildInstrumentEntries (int numThreads);
     */
 juce::StringArray checkVelocityLayout();
 
-/** A RIFF WAVE file of 16-bit PCM from interleaved values (one or two channels). */
-juce::MemoryBlock makeWavFile (const std::vector<int>& interleavedValues, int numChannels);
-
 /** Writes the entries as an instrument archive; false when the file cannot be written. */
 bool writeInstrumentArchive (const std::vector<ArchiveEntry>& entries, const juce::File& archiveFile);
 } // namespace content

@@ -103,7 +103,7 @@ namespace
             Mode mode;
             mode.frequencyHz = spec.hz * jitter (hit.body, detune) * strikeDetune;
             mode.amplitude = level * spec.level * hit.striker.weight (mode.frequencyHz, hit.hardness)
-                             * strikeScatter (hit.strike, 0.12);
+                             * strikeScatter (hit.strike, 0.05);
             mode.decaySeconds = spec.decaySeconds;
             mode.phase = 0;
             spread (mode, hit.body, width);
@@ -142,10 +142,14 @@ namespace
 
     void addDrumHead (juce::AudioBuffer<float>& out, const DrumHead& head, Hit& hit)
     {
-        const auto radius = juce::jlimit (0.02, 0.97, head.strikeRadius + 0.03 * hit.strike.bipolar());
+        const auto radius = juce::jlimit (0.02, 0.97, head.strikeRadius + 0.01 * hit.strike.bipolar());
         const auto angle = 0.35 * hit.strike.bipolar();
         const auto detune = jitter (hit.strike, 0.002);
         const auto& table = membraneModes();
+
+        // A hard strike stretches the head beyond its linear range and passes energy up to the higher
+        // modes; a soft one leaves the fundamental to itself.
+        const auto brightening = 0.8 * (hit.hardness - 0.5);
         std::vector<Mode> modes;
 
         for (int i = 0; i < juce::jmin (head.numModes, (int) table.size()); ++i)
@@ -157,7 +161,8 @@ namespace
             Mode mode;
             mode.frequencyHz = head.fundamentalHz * ratio * detune * jitter (hit.body, 0.003);
             mode.amplitude = head.level * membraneShapeAt (membrane, radius) * std::cos (membrane.m * angle) * radiation
-                             * hit.striker.weight (mode.frequencyHz, hit.hardness) * strikeScatter (hit.strike, 0.1);
+                             * hit.striker.weight (mode.frequencyHz, hit.hardness) * std::pow (ratio, brightening)
+                             * strikeScatter (hit.strike, 0.02);
             mode.decaySeconds = head.decaySeconds / std::pow (ratio, head.decayTilt) * (i == 0 ? 0.85 : 1.0);
             spread (mode, hit.body, 0.15);
             modes.push_back (mode);
@@ -232,7 +237,7 @@ namespace
         static constexpr double roots[] = { 4.7300,  7.8532,  10.9956, 14.1372, 17.2788, 20.4204, 23.5619,
                                             26.7035, 29.8451, 32.9867, 36.1283, 39.2699, 42.4115, 45.5531 };
         std::vector<ModeSpec> specs;
-        const auto position = 0.08 + 0.05 * hit.strike.bipolar();
+        const auto position = 0.08 + 0.015 * hit.strike.bipolar();
 
         for (int n = 0; n < juce::jmin (count, (int) std::size (roots)); ++n)
         {
@@ -264,8 +269,8 @@ namespace
                                       double decayExponent)
     {
         std::vector<ModeSpec> specs;
-        const auto x = 0.3 + 0.05 * hit.strike.bipolar();
-        const auto y = 0.4 + 0.05 * hit.strike.bipolar();
+        const auto x = 0.3 + 0.02 * hit.strike.bipolar();
+        const auto y = 0.4 + 0.02 * hit.strike.bipolar();
 
         for (int m = 1; m <= 40; ++m)
         {
@@ -331,7 +336,7 @@ namespace
 
             Mode mode;
             mode.frequencyHz = hz * strikeDetune;
-            mode.amplitude = rayleigh * radiation * juce::jmax (direct, passedOn) * strikeScatter (hit.strike, 0.15)
+            mode.amplitude = rayleigh * radiation * juce::jmax (direct, passedOn) * strikeScatter (hit.strike, 0.08)
                              / std::sqrt ((double) frequencies.size());
             mode.decaySeconds =
                 decayLaw (hz, cymbal.decayAt400, 400.0, cymbal.decayExponent, cymbal.shortest, cymbal.longest);
@@ -714,7 +719,7 @@ namespace
             case 0:
             {
                 auto beater = mallet();
-                beater.cornerSoftHz = 250.0;
+                beater.cornerSoftHz = 120.0;
                 beater.cornerHardHz = 1500.0;
                 return beater;
             }

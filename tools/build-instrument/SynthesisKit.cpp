@@ -276,27 +276,27 @@ double Striker::weight (double frequencyHz, double hardness) const noexcept
 
 Striker mallet()
 {
-    return { 350.0, 2200.0, 2.0, 0.0035, 0.0012, 0.02 };
+    return { 200.0, 2200.0, 2.0, 0.0035, 0.0012, 0.02 };
 }
 
 Striker woodenStick()
 {
-    return { 1800.0, 9000.0, 1.5, 0.0009, 0.0003, 0.12 };
+    return { 700.0, 9000.0, 1.5, 0.0012, 0.0003, 0.12 };
 }
 
 Striker metalStick()
 {
-    return { 4000.0, 16000.0, 1.2, 0.00035, 0.0001, 0.15 };
+    return { 2000.0, 16000.0, 1.2, 0.0005, 0.0001, 0.15 };
 }
 
 Striker handOpen()
 {
-    return { 250.0, 900.0, 2.0, 0.007, 0.0035, 0.05 };
+    return { 150.0, 900.0, 2.0, 0.007, 0.0035, 0.05 };
 }
 
 Striker handDamped()
 {
-    return { 200.0, 700.0, 2.2, 0.008, 0.004, 0.04 };
+    return { 120.0, 700.0, 2.2, 0.008, 0.004, 0.04 };
 }
 
 void applyContactOnset (juce::AudioBuffer<float>& buffer, double contactSeconds)
