@@ -139,7 +139,8 @@ if [ ! -f "$linuxBuild/CMakeCache.txt" ]; then
 fi
 linuxTargets=(Tambrix_VST3 tambrix-host)
 hasInstrumentTool=0
-if cmake --build "$linuxBuild" --target help | grep -qE '^(\.\.\. )?build-instrument(:|$)'; then
+linuxTargetList="$(cmake --build "$linuxBuild" --target help 2>/dev/null || true)"
+if grep -qE '^(\.\.\. )?build-instrument(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(build-instrument)
     hasInstrumentTool=1
 fi
