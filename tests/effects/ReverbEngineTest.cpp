@@ -1,6 +1,7 @@
 #include "effects/ReverbEngine.h"
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -486,4 +487,21 @@ TEST (ReverbEngineSafetyTest, BlocksLongerThanTheInputBufferAreWorkedThroughInPi
     for (int i = ReverbEngine::maxBlockSize + 10; i < numSamples; ++i)
         energy += std::abs (buffer.left[(size_t) i]);
     EXPECT_GT (energy, 0.0);
+}
+
+TEST_F (ReverbEngineTest, ProcessingAndRoomChangesAllocateNothing)
+{
+    StereoBuffer buffer (512);
+    buffer.left[0] = 1.0f;
+
+    ScopedAllocationCounter counter;
+
+    for (int room : { 1, 2, 5 })
+    {
+        loadRoom (engine, room);
+        for (int block = 0; block < 12; ++block)
+            engine.process (buffer.channels(), 512);
+    }
+
+    EXPECT_EQ (counter.getCount(), 0);
 }
