@@ -63,7 +63,7 @@ void runSilence (ReverbEngine& engine, int numSamples)
 }
 
 /** Decay time from the backward-integrated energy of both channels, fitted between -5 and -35 dB. */
-float measureRt60 (const StereoBuffer& out)
+float measureRt60 (const StereoBuffer& out, float sampleRate = fs)
 {
     std::vector<double> tail (out.left.size() + 1, 0.0);
 
@@ -84,7 +84,7 @@ float measureRt60 (const StereoBuffer& out)
     if (at5 < 0 || at35 < 0)
         return -1.0f;
 
-    return 2.0f * (float) (at35 - at5) / fs;
+    return 2.0f * (float) (at35 - at5) / sampleRate;
 }
 
 /** An engine prepared at 48 kHz whose settings are written directly, ramps already at their targets. */
@@ -319,6 +319,35 @@ TEST_F (ReverbEngineTest, ARefusedTypeChangesNothing)
         auto out = renderImpulse (engine, 1024);
         EXPECT_EQ (engine.currentType, before);
         EXPECT_TRUE (std::isfinite (out.left[1000]));
+    }
+}
+
+TEST (ReverbEnginePreparationTest, StartsWithACrossfadeBetweenEqualPreDelays)
+{
+    ReverbEngine engine { 0.01f, 1.3f, 0.8f, 0.7f, 0.2f };
+    engine.preDelayMs.snapTo (5.0f);
+    ASSERT_TRUE (engine.setSampleRate (fs));
+
+    EXPECT_TRUE (engine.preDelay.isCrossfading());
+    EXPECT_EQ (engine.preDelay.crossfadeCountdown, CrossfadeDelay4::crossfadeLength);
+    EXPECT_EQ (lane (engine.preDelay.slotDelay[0], 0), 240.0f);
+    EXPECT_EQ (lane (engine.preDelay.slotDelay[1], 0), 240.0f);
+}
+
+TEST (ReverbEnginePreparationTest, DecayFollowsTheTargetAtOtherRates)
+{
+    for (float rate : { 44100.0f, 96000.0f })
+    {
+        SCOPED_TRACE (rate);
+        ReverbEngine engine { 0.01f, 1.3f, 0.8f, 0.7f, 0.2f };
+        loadRoom (engine, 0);
+        engine.decaySeconds.setTarget (1.0f);
+        ASSERT_TRUE (engine.setSampleRate (rate));
+        runSilence (engine, 8192);
+
+        const float rt60 = measureRt60 (renderImpulse (engine, static_cast<int> (rate * 2.5f)), rate);
+        EXPECT_GT (rt60, 0.8f);
+        EXPECT_LT (rt60, 1.1f);
     }
 }
 
