@@ -39,34 +39,6 @@ bool DelayLine4::resize (int n) noexcept
     return true;
 }
 
-void DelayLine4::setDelay (Float4 samples) noexcept
-{
-    // max4 yields its second operand for NaN lanes, so NaN becomes 0 before the upper clamp.
-    delay = max4 (samples, zero4());
-
-    // Without a buffer the delay is kept as given; resize clamps it to the new size.
-    if (size > 0)
-        delay = min4 (delay, broadcast (static_cast<float> (size - 1)));
-
-    const auto wholePart = truncate4 (delay);
-    fraction = delay - wholePart;
-    oneMinusFraction = one4() - fraction;
-
-    if (buffer == nullptr)
-    {
-        readPosition = zero4();
-        previous = zero4();
-        return;
-    }
-
-    readPosition = broadcast (static_cast<float> (writeIndex)) - wholePart;
-    wrapBelowZero (readPosition, sizeAsFloat4);
-
-    auto olderPosition = readPosition - one4();
-    wrapBelowZero (olderPosition, sizeAsFloat4);
-    previous = gather (buffer, olderPosition);
-}
-
 void DelayLine4::clear() noexcept
 {
     if (buffer != nullptr)

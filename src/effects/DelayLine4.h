@@ -27,7 +27,33 @@ struct DelayLine4
     /** Sets the per-lane delay in samples. Negative and NaN lanes act as 0 and lanes beyond size - 1 as
         size - 1, so the reads always stay inside the buffer.
     */
-    void setDelay (Float4 samples) noexcept;
+    void setDelay (Float4 samples) noexcept
+    {
+        // max4 yields its second operand for NaN lanes, so NaN becomes 0 before the upper clamp.
+        delay = max4 (samples, zero4());
+
+        // Without a buffer the delay is kept as given; resize clamps it to the new size.
+        if (size > 0)
+            delay = min4 (delay, broadcast (static_cast<float> (size - 1)));
+
+        const auto wholePart = truncate4 (delay);
+        fraction = delay - wholePart;
+        oneMinusFraction = one4() - fraction;
+
+        if (buffer == nullptr)
+        {
+            readPosition = zero4();
+            previous = zero4();
+            return;
+        }
+
+        readPosition = broadcast (static_cast<float> (writeIndex)) - wholePart;
+        wrapBelowZero (readPosition, sizeAsFloat4);
+
+        auto olderPosition = readPosition - one4();
+        wrapBelowZero (olderPosition, sizeAsFloat4);
+        previous = gather (buffer, olderPosition);
+    }
 
     /** Zeroes the buffer, puts the write index and read position at 0 and applies the delay again. */
     void clear() noexcept;
