@@ -3,7 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "processor/CompressedSampleDecoder.h"
+#include "processor/InstrumentBuilder.h"
 #include "processor/SampleData.h"
+#include "processor/SamplerEngine.h"
 #include "storage/ZTFileDataProvider.h"
 #include "storage/ZTUnarchiver.h"
 
@@ -367,7 +369,7 @@ TEST_F (InstrumentArchiveTest, DescribesThirtySoundsWithEveryFeatureOfTheFormats
     EXPECT_LT (archiveFile.getSize(), (juce::int64) 64 * 1024 * 1024);
 }
 
-TEST_F (InstrumentArchiveTest, EveryVelocityFindsBetweenOneAndSixteenSamples)
+TEST_F (InstrumentArchiveTest, NoVelocityGetsMoreSamplesThanTheEngineHolds)
 {
     // The builder's layer arithmetic, in single precision: sample k of n covers
     // trunc (max (0, k/n - overlap/n) * 127) to trunc (min (1, k/n + overlap/n) * 127).
@@ -482,4 +484,64 @@ TEST_F (InstrumentArchiveTest, IsTheSameWhateverTheThreadCount)
     ASSERT_TRUE (other.getFile().getChildFile ("appdata/TambrixInstrument.zta").loadFileAsData (second));
     EXPECT_TRUE (first == second) << "fixed seeds: the archive depends on nothing but the program";
     (void) other.getFile().deleteRecursively();
+}
+
+TEST_F (InstrumentArchiveTest, EverySoundPlaysSoftMiddleAndHardThroughTheEngine)
+{
+    auto engine = std::make_unique<SamplerEngine>();
+    InstrumentBuilder builder (*engine);
+    const auto built = builder.build (archiveFile.getFullPathName(), "instrument");
+
+    size_t numSamples = 0;
+
+    for (const auto& k : keysets)
+        numSamples += k.samples.size();
+
+    EXPECT_EQ ((size_t) built.size(), keysets.size());
+    EXPECT_EQ (builder.getLoadedSamples().size(), numSamples);
+    EXPECT_EQ ((size_t) engine->getNumOwnedSamples(), numSamples) << "the engine accepts every sample";
+
+    constexpr int blockSize = 512;
+    constexpr int numBlocks = 22; // a quarter of a second
+
+    for (int sound = 0; sound < 30; ++sound)
+    {
+        SCOPED_TRACE ("sound " + juce::String (sound));
+        float peakOfVelocity[128] = {};
+        int emptyVelocities = 0;
+
+        for (int v = 1; v <= 127; ++v)
+            emptyVelocities += engine->getBank (sound)->getSlotCount (v) == 0 ? 1 : 0;
+
+        EXPECT_EQ (emptyVelocities, 0) << "the overlapping layers leave no velocity without a sample";
+
+        for (const auto velocity : { 1, 64, 127 })
+        {
+            SCOPED_TRACE ("velocity " + juce::String (velocity));
+            engine->prepare (44100.0);
+            engine->noteOn (sound, 0, velocity, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+
+            float peak = 0;
+            bool isFinite = true;
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                engine->renderBlock (blockSize);
+                const auto* bus = engine->getCleanBus();
+
+                for (int i = 0; i < 2 * blockSize; ++i)
+                {
+                    isFinite = isFinite && std::isfinite (bus[i]);
+                    peak = juce::jmax (peak, std::abs (bus[i]));
+                }
+            }
+
+            EXPECT_TRUE (isFinite);
+            EXPECT_GT (peak, 0.005f) << "audible";
+            EXPECT_LT (peak, 1.0f);
+            peakOfVelocity[velocity] = peak;
+        }
+
+        EXPECT_GT (peakOfVelocity[127], peakOfVelocity[1]) << "the hardest layers are louder than the softest";
+    }
 }
