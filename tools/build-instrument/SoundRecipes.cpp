@@ -57,7 +57,7 @@ namespace
         Random strike;
     };
 
-    struct ModeSpec
+    struct Resonance
     {
         double hz;
         double decaySeconds;
@@ -89,7 +89,7 @@ namespace
     }
 
     void addModeSet (juce::AudioBuffer<float>& out,
-                     const std::vector<ModeSpec>& specs,
+                     const std::vector<Resonance>& resonances,
                      Hit& hit,
                      double level,
                      double width,
@@ -98,13 +98,13 @@ namespace
         std::vector<Mode> modes;
         const auto strikeDetune = jitter (hit.strike, 0.0015);
 
-        for (const auto& spec : specs)
+        for (const auto& resonance : resonances)
         {
             Mode mode;
-            mode.frequencyHz = spec.hz * jitter (hit.body, detune) * strikeDetune;
-            mode.amplitude = level * spec.level * hit.striker.weight (mode.frequencyHz, hit.hardness)
+            mode.frequencyHz = resonance.hz * jitter (hit.body, detune) * strikeDetune;
+            mode.amplitude = level * resonance.level * hit.striker.weight (mode.frequencyHz, hit.hardness)
                              * strikeScatter (hit.strike, 0.05);
-            mode.decaySeconds = spec.decaySeconds;
+            mode.decaySeconds = resonance.decaySeconds;
             mode.phase = 0;
             spread (mode, hit.body, width);
             modes.push_back (mode);
@@ -193,50 +193,50 @@ namespace
         addNoise (out, snap, hit.strike);
     }
 
-    std::vector<ModeSpec> shellModes (std::initializer_list<double> hz, double decaySeconds, double tilt)
+    std::vector<Resonance> shellModes (std::initializer_list<double> hz, double decaySeconds, double tilt)
     {
-        std::vector<ModeSpec> specs;
+        std::vector<Resonance> resonances;
         const auto first = *hz.begin();
 
         for (auto f : hz)
-            specs.push_back ({ f, decaySeconds * std::pow (first / f, tilt), 1.0 });
+            resonances.push_back ({ f, decaySeconds * std::pow (first / f, tilt), 1.0 });
 
-        return specs;
+        return resonances;
     }
 
     // A drum hoop rings in its in-plane bending modes, n (n^2 - 1) / sqrt (n^2 + 1) for n = 2, 3, ...
-    std::vector<ModeSpec> hoopModes (double firstHz, double decaySeconds)
+    std::vector<Resonance> hoopModes (double firstHz, double decaySeconds)
     {
-        std::vector<ModeSpec> specs;
+        std::vector<Resonance> resonances;
         const auto base = 2.0 * 3.0 / std::sqrt (5.0);
 
         for (int n = 2; n <= 8; ++n)
         {
             const auto ratio = n * (n * n - 1.0) / std::sqrt (n * n + 1.0) / base;
-            specs.push_back ({ firstHz * ratio, decaySeconds / std::sqrt (ratio), 1.0 / std::sqrt (ratio) });
+            resonances.push_back ({ firstHz * ratio, decaySeconds / std::sqrt (ratio), 1.0 / std::sqrt (ratio) });
         }
 
-        return specs;
+        return resonances;
     }
 
     // The stick's own short ring, heard when it lands on something hard.
-    std::vector<ModeSpec> stickModes()
+    std::vector<Resonance> stickModes()
     {
         return { { 1650.0, 0.028, 1.0 }, { 4550.0, 0.018, 0.6 }, { 8900.0, 0.010, 0.35 } };
     }
 
     // Free-free bar: frequencies follow the squared roots of cos (x) cosh (x) = 1.
-    std::vector<ModeSpec> barModes (Hit& hit,
-                                    double firstHz,
-                                    int count,
-                                    double decayAt1k,
-                                    double decayExponent,
-                                    double planeSplit,
-                                    double radiationHz)
+    std::vector<Resonance> barModes (Hit& hit,
+                                     double firstHz,
+                                     int count,
+                                     double decayAt1k,
+                                     double decayExponent,
+                                     double planeSplit,
+                                     double radiationHz)
     {
         static constexpr double roots[] = { 4.7300,  7.8532,  10.9956, 14.1372, 17.2788, 20.4204, 23.5619,
                                             26.7035, 29.8451, 32.9867, 36.1283, 39.2699, 42.4115, 45.5531 };
-        std::vector<ModeSpec> specs;
+        std::vector<Resonance> resonances;
         const auto position = 0.08 + 0.015 * hit.strike.bipolar();
 
         for (int n = 0; n < juce::jmin (count, (int) std::size (roots)); ++n)
@@ -247,28 +247,28 @@ namespace
                 0.55 + 0.45 * std::abs (std::cos (juce::MathConstants<double>::pi * (n + 1.5) * position));
             const auto radiation = hz * hz / (hz * hz + radiationHz * radiationHz);
             const auto decay = decayLaw (hz, decayAt1k, 1000.0, decayExponent, 0.08, 12.0);
-            specs.push_back ({ hz, decay, shape * radiation });
+            resonances.push_back ({ hz, decay, shape * radiation });
 
             // The second bending plane, a little detuned: the slow beating of a real bar.
-            specs.push_back (
+            resonances.push_back (
                 { hz * (1.0 + planeSplit * jitter (hit.body, 0.3)), decay * 0.9, 0.6 * shape * radiation });
         }
 
-        return specs;
+        return resonances;
     }
 
     // Thin plate modes sqrt ((k (m^2/a^2 + n^2/b^2))^2 + curvature^2): a curved sheet is stiffened
     // below its ring frequency, which lifts the lowest modes.
-    std::vector<ModeSpec> plateModes (Hit& hit,
-                                      double a,
-                                      double b,
-                                      double k,
-                                      double curvatureHz,
-                                      double maxHz,
-                                      double decayAt500,
-                                      double decayExponent)
+    std::vector<Resonance> plateModes (Hit& hit,
+                                       double a,
+                                       double b,
+                                       double k,
+                                       double curvatureHz,
+                                       double maxHz,
+                                       double decayAt500,
+                                       double decayExponent)
     {
-        std::vector<ModeSpec> specs;
+        std::vector<Resonance> resonances;
         const auto x = 0.3 + 0.02 * hit.strike.bipolar();
         const auto y = 0.4 + 0.02 * hit.strike.bipolar();
 
@@ -285,13 +285,13 @@ namespace
                 const auto shape = std::sin (juce::MathConstants<double>::pi * m * x)
                                    * std::sin (juce::MathConstants<double>::pi * n * y);
                 const auto radiation = hz / (hz + 400.0);
-                specs.push_back ({ hz,
-                                   decayLaw (hz, decayAt500, 500.0, decayExponent, 0.03, 6.0),
-                                   shape * radiation / std::sqrt (1.0 + hz / 2000.0) });
+                resonances.push_back ({ hz,
+                                        decayLaw (hz, decayAt500, 500.0, decayExponent, 0.03, 6.0),
+                                        shape * radiation / std::sqrt (1.0 + hz / 2000.0) });
             }
         }
 
-        return specs;
+        return resonances;
     }
 
     // A dense, irregular spectrum: a few low modes spread by ratio, many more spread evenly in frequency,
@@ -407,7 +407,7 @@ namespace
 
     constexpr double tomHz = 112.0;
 
-    std::vector<ModeSpec> tomShell()
+    std::vector<Resonance> tomShell()
     {
         return shellModes ({ 380.0, 610.0, 920.0, 1350.0, 1900.0, 2600.0 }, 0.085, 0.5);
     }
@@ -489,7 +489,7 @@ namespace
 
     void renderBucket (juce::AudioBuffer<float>& out, Hit& hit, double level)
     {
-        std::vector<ModeSpec> shell;
+        std::vector<Resonance> shell;
 
         for (auto hz : denseFrequencies (hit.body, 280.0, 6500.0, 10, 60))
             shell.push_back ({ hz, decayLaw (hz, 0.4, 500.0, 0.45, 0.05, 1.2), 0.4 + 0.6 * hit.body.uniform() });
@@ -509,7 +509,7 @@ namespace
     void renderBucketHandle (juce::AudioBuffer<float>& out, Hit& hit)
     {
         // A wire pinned at both ends: frequencies grow with n^2, and it radiates little at low frequencies.
-        std::vector<ModeSpec> wire;
+        std::vector<Resonance> wire;
 
         for (int n = 1; n <= 14; ++n)
         {
@@ -581,15 +581,15 @@ namespace
         addClick (out, hit, 0.6, 1500.0);
     }
 
-    std::vector<ModeSpec> woodModes (double firstHz, double decaySeconds)
+    std::vector<Resonance> woodModes (double firstHz, double decaySeconds)
     {
         const double ratios[] = { 1.0, 2.61, 4.98, 7.43, 10.3 };
-        std::vector<ModeSpec> specs;
+        std::vector<Resonance> resonances;
 
         for (auto r : ratios)
-            specs.push_back ({ firstHz * r, decaySeconds / std::sqrt (r), 1.0 / std::pow (r, 0.3) });
+            resonances.push_back ({ firstHz * r, decaySeconds / std::sqrt (r), 1.0 / std::pow (r, 0.3) });
 
-        return specs;
+        return resonances;
     }
 
     void renderWoodKnob (juce::AudioBuffer<float>& out, Hit& hit, double firstHz, double decaySeconds)
