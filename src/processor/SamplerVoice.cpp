@@ -179,8 +179,21 @@ bool SamplerVoice::nextFrame (float& left, float& right) noexcept
         }
     }
 
-    left = highShelfLeft.process (lowShelfLeft.process (l) * panLeft);
-    right = highShelfRight.process (lowShelfRight.process (r) * panRight);
+    if constexpr (isStereo)
+    {
+        left = highShelfLeft.process (lowShelfLeft.process (l) * panLeft);
+        right = highShelfRight.process (lowShelfRight.process (r) * panRight);
+    }
+    else
+    {
+        // Both low shelves see the same input with the same coefficients, so they stay identical: run one
+        // and copy its state to the other.
+        const auto low = lowShelfLeft.process (l);
+        lowShelfRight.s1 = lowShelfLeft.s1;
+        lowShelfRight.s2 = lowShelfLeft.s2;
+        left = highShelfLeft.process (low * panLeft);
+        right = highShelfRight.process (low * panRight);
+    }
 
     if (position >= (double) (frameCount - 1))
     {
@@ -227,10 +240,14 @@ void SamplerVoice::renderFramesAdding (int firstFrame, int numFrames, const Samp
     const auto send = reverbSend;
     const auto mix = dirtMix;
 
+    // The voice runs as a local copy: the compiler may then keep its state in registers, which it could not
+    // do for members that the float stores into the buses might alias.
+    auto voice = *this;
+
     for (int k = firstFrame; k < numFrames; ++k)
     {
         float l, r;
-        const auto isStillPlaying = nextFrame<fmt> (l, r);
+        const auto isStillPlaying = voice.template nextFrame<fmt> (l, r);
 
         // (L g) m rather than L (g m): the products round as the mix defines them.
         const auto lg = l * g;
@@ -243,8 +260,10 @@ void SamplerVoice::renderFramesAdding (int firstFrame, int numFrames, const Samp
         buses.dirtRight[k] += rg * mix;
 
         if (! isStillPlaying)
-            return;
+            break;
     }
+
+    *this = voice;
 }
 
 void SamplerVoice::renderAdding (int numFrames, const SamplerBuses& buses) noexcept
