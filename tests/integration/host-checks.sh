@@ -62,8 +62,9 @@ summary_value() {
 expect_silence() {
     local peaks
     peaks="$(summary_value "$1" peak)"
+    # The tone stage's anti-denormal offset leaves a few nanovolts; anything a voice makes is far above 1e-6.
     for p in $peaks; do
-        awk -v p="$p" 'BEGIN { exit !(p == 0) }' || fail "expected silence, peaks are $peaks"
+        awk -v p="$p" 'BEGIN { exit !(p < 0.000001) }' || fail "expected silence, peaks are $peaks"
     done
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST (ProcessorFrameworkOverridesTest, AcceptsOnlyAStereoMainOutput)
 {
     TambrixAudioProcessor processor;
@@ -75,8 +77,9 @@ TEST (ProcessorFrameworkOverridesTest, RendersSilenceForAnyBlockSize)
         midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
         processor.processBlock (buffer, midi);
 
+        // Without an instrument only the tone splitters' anti-denormal offset leaks through.
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < c.numSamples; ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), 0.0f);
+                ASSERT_LT (std::abs (buffer.getSample (ch, i)), 1.0e-6f);
     }
 }

@@ -8,14 +8,18 @@ TEST (ProductDataFolderTest, LiesBelowTheCommonApplicationDataFolderWithoutAnOve
     const auto expected = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
                               .getChildFile ("Zeltram")
                               .getChildFile ("Tambrix");
+
+    // The test runner keeps an override in force; lift it only to look at the real path, never to use it.
+    clearProductDataFolderOverrideForTesting();
     EXPECT_EQ (getProductDataFolder ("Tambrix"), expected);
+    setProductDataFolderOverrideForTesting (TemporaryDataFolder::getTestRunDataFolder());
 
     {
         TemporaryDataFolder data;
         EXPECT_EQ (getProductDataFolder ("Tambrix"), data.getFolder());
     }
 
-    EXPECT_EQ (getProductDataFolder ("Tambrix"), expected);
+    EXPECT_EQ (getProductDataFolder ("Tambrix"), TemporaryDataFolder::getTestRunDataFolder());
 }
 
 class FindDataFileTest : public ::testing::Test

@@ -14,7 +14,7 @@ class TemporaryDataFolder final
 public:
     TemporaryDataFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tambrix-data-", "", false))
+                      .getChildFile ("tambrix-data-" + juce::Uuid().toString()))
     {
         (void) folder.createDirectory();
         setProductDataFolderOverrideForTesting (folder);
@@ -22,8 +22,17 @@ public:
 
     ~TemporaryDataFolder()
     {
-        clearProductDataFolderOverrideForTesting();
+        // Back to the empty folder the whole test run uses, never to the machine's real data folder.
+        setProductDataFolderOverrideForTesting (getTestRunDataFolder());
         (void) folder.deleteRecursively();
+    }
+
+    /** The empty data folder in force outside any TemporaryDataFolder, set up by the test runner's main. */
+    static juce::File getTestRunDataFolder()
+    {
+        static const juce::File runFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                .getChildFile ("tambrix-test-run-" + juce::Uuid().toString());
+        return runFolder;
     }
 
     const juce::File& getFolder() const noexcept { return folder; }

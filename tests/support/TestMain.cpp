@@ -1,3 +1,5 @@
+#include "support/TemporaryDataFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -5,6 +7,16 @@ int main (int argc, char** argv)
 {
     // The framework's singletons (message manager, leak detectors) must outlive every test.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    // No test reads or writes the machine's real data folder, even one that forgets its own temporary folder.
+    const auto runFolder = TemporaryDataFolder::getTestRunDataFolder();
+    (void) runFolder.createDirectory();
+    setProductDataFolderOverrideForTesting (runFolder);
+
     ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    const auto result = RUN_ALL_TESTS();
+
+    clearProductDataFolderOverrideForTesting();
+    (void) runFolder.deleteRecursively();
+    return result;
 }
