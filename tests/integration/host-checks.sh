@@ -240,7 +240,7 @@ $(cat "$work/diff.txt")"
             [ "$status" -eq 0 ] || fail "render of pad $pad failed"
 
             peak="$(summary_value "$work/summary.txt" peak)"
-            awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0) }' || fail "pad $pad is silent (peaks $peak)"
+            awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.001) }' || fail "pad $pad is silent (peaks $peak)"
         done
         ;;
 
