@@ -81,12 +81,17 @@ juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePat
     if (description == nullptr)
         return result;
 
-    // The entry is not zero-terminated: the text is exactly its bytes.
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (description), (int) descriptionSize);
+    // The entry is not zero-terminated: the text is exactly its bytes, and only valid UTF-8 is read as text.
+    const auto* chars = reinterpret_cast<const char*> (description);
+
+    if (descriptionSize > (unsigned) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (chars, (int) descriptionSize))
+        return result;
+
+    const auto text = juce::String::fromUTF8 (chars, (int) descriptionSize);
     juce::var root;
 
-    if (descriptionSize > (unsigned) std::numeric_limits<int>::max() || juce::JSON::parse (text, root).failed()
-        || root.getDynamicObject() == nullptr)
+    if (juce::JSON::parse (text, root).failed() || root.getDynamicObject() == nullptr)
         return result;
 
     const auto& keysets = root["keysets"];

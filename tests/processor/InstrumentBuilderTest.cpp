@@ -331,6 +331,13 @@ TEST_F (InstrumentBuilderTest, ParsesTheDescriptionFromItsBytesOnly)
     archive.addEntry ("s_01.wav", wav (1));
 
     EXPECT_EQ (build (archive).size(), 1);
+
+    // Bytes that are not UTF-8 are no description.
+    const char invalid[] = "{ \"keysets\": [ { \"path\": \"s\", \"title\": \"\xff\xfe\", \"ztpcm\": false } ] }";
+    ZTArchiveWriter damaged;
+    damaged.addEntry ("instrument.json", invalid, sizeof (invalid) - 1);
+    damaged.addEntry ("s_01.wav", wav (1));
+    EXPECT_TRUE (build (damaged).isEmpty());
 }
 
 TEST_F (InstrumentBuilderTest, RefusedSamplesAreFoundButNeverMapped)
