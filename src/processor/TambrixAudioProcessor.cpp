@@ -147,7 +147,8 @@ void TambrixAudioProcessor::prepareToPlay (double hostRate, int)
         filter.reset();
     }
 
-    if (reverb.sampleRate != static_cast<float> (rate))
+    // Also retried when an earlier attempt ran out of memory and left the reverb silent.
+    if (reverb.sampleRate != static_cast<float> (rate) || ! reverb.isReady())
         reverb.setSampleRate (static_cast<float> (rate));
 
     dirt.prepare (static_cast<float> (rate));
