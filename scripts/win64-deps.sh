@@ -12,7 +12,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-deps="${1:-${TAMBRIX_WIN64_DEPS_DIR_ROOT:-$root/build-windows/deps}}"
+deps="${1:-$root/build-windows/deps}"
 mkdir -p "$deps"
 deps="$(cd "$deps" && pwd)"
 prefix="$deps/prefix"
