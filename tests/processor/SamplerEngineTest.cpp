@@ -375,7 +375,7 @@ TEST (PadTriggerTest, MapsPadSettingsToTheNoteOn)
         EXPECT_FLOAT_EQ (note.gain, c.expectedGain);
     }
 
-    // About 0.18 for the example in the pad's documentation.
+    // Curve 0.5 and gain 0.75 at velocity 64: about 0.18.
     PadSettings pad;
     pad.velocityGainCurve = 0.5f;
     pad.gain = 0.75f;
