@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     libbenchmark-dev
     libfluidsynth-dev fluid-soundfont-gm
-    util-linux
+    util-linux python3
 )
 
 missing=()
