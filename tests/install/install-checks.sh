@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary staging folder and checks what lands where, one check per call:
+#   install-checks.sh CMAKE BUILD_DIR CONFIG HOST CHECK
+# Exit status 0 passes, 77 skips (see CTest's SKIP_RETURN_CODE), anything else fails.
+set -euo pipefail
+
+cmake_command="$1"
+build="$2"
+config="$3"
+host="$4"
+check="$5"
+
+# cache_value NAME: the build's own setting of NAME (the install rules define these after the tests).
+cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+
+vst3_dir="$(cache_value TAMBRIX_VST3_INSTALL_DIR)"
+data_dir="$(cache_value TAMBRIX_DATA_INSTALL_DIR)"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-install-check.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+[ -n "$vst3_dir" ] && [ -n "$data_dir" ] || fail "the build at $build has no install rules"
+
+# The prefix is given explicitly so a developer's own CMAKE_INSTALL_PREFIX does not change the checks.
+prefix=/usr/local
+stage="$work/stage"
+
+case "$vst3_dir" in
+    /*) bundle="$stage$vst3_dir/Tambrix.vst3" ;;
+    *) bundle="$stage$prefix/$vst3_dir/Tambrix.vst3" ;;
+esac
+
+data="$stage$data_dir"
+factory="$data/Factory Presets"
+user_bank="$data/User Presets"
+
+# install_into STAGE [VAR=VALUE...]: cmake --install with DESTDIR=STAGE and the given environment.
+install_into() {
+    local destination="$1"
+    shift
+    env "$@" DESTDIR="$destination" "$cmake_command" --install "$build" --config "$config" --prefix "$prefix" \
+        > "$work/install.log" 2>&1 || fail "install failed:
+$(tail -n 20 "$work/install.log")"
+}
+
+# le32 FILE OFFSET: the little-endian 32-bit word at OFFSET, in decimal
+le32() {
+    od -An -t u4 --endian=little -j "$2" -N 4 "$1" | tr -d ' '
+}
+
+expect_preset_file() {
+    local size
+    size="$(stat -c %s "$1")"
+    # 16-byte header, then the 748-byte state block written without a preset identity.
+    [ "$size" -eq 764 ] || fail "$1 is $size bytes, not 764"
+    [ "$(le32 "$1" 0)" = $((0x5A656C74)) ] || fail "$1 does not start with the preset magic"
+    [ "$(le32 "$1" 4)" = $((0x50713377)) ] || fail "$1 has the wrong plug-in code"
+    [ "$(le32 "$1" 12)" = 764 ] || fail "$1 has a length word of $(le32 "$1" 12)"
+}
+
+summary_value() {
+    sed -n "s/^$2: //p" "$1"
+}
+
+# As in the host checks: run a command with DATA_ROOT standing in for /opt in a private mount namespace.
+# Returns 125 when that is not possible here.
+run_with_product_data_root() {
+    local root="$1"
+    shift
+
+    case "$(realpath "$host") $(realpath "$bundle")" in
+        /opt/* | *" /opt/"*) return 125 ;;
+    esac
+
+    unshare --mount --map-root-user true 2>/dev/null || return 125
+    unshare --mount --map-root-user --propagation private \
+        sh -c 'mount --bind "$0" /opt && exec "$@"' "$root" "$@"
+}
+
+case "$check" in
+    layout)
+        install_into "$stage"
+
+        library="$bundle/Contents/$(uname -m)-linux/Tambrix.so"
+        [ -f "$library" ] || fail "no plug-in library at $library; bundle holds:
+$(find "$stage" -path '*vst3*' | sort)"
+        nm -D --defined-only "$library" | grep -qw GetPluginFactory || fail "$library exports no VST3 factory"
+
+        cmp -s "$build/content/appdata/TambrixInstrument.zta" "$data/appdata/TambrixInstrument.zta" \
+            || fail "installed instrument archive differs from the built one"
+
+        [ -f "$factory/01_Natural Sets/01_Default.tambrixpreset" ] || fail "no start-up preset Natural Sets/Default"
+
+        num_banks="$(find "$factory" -mindepth 1 -maxdepth 1 -type d -name '[0-9][0-9]_*' | wc -l)"
+        [ "$num_banks" -ge 3 ] || fail "only $num_banks factory banks"
+
+        num_presets=0
+        while IFS= read -r -d '' preset; do
+            expect_preset_file "$preset"
+            num_presets=$((num_presets + 1))
+        done < <(find "$factory" -type f -print0)
+        [ "$num_presets" -ge 8 ] || fail "only $num_presets factory presets"
+
+        stray="$(find "$factory" -type f ! -name '[0-9][0-9]_*.tambrixpreset')"
+        [ -z "$stray" ] || fail "files in the factory banks that are no presets: $stray"
+
+        # Installed by root, read by every user's host.
+        unreadable="$(find "$data" "$bundle" \( -type f ! -perm -444 \) -o \( -type d ! -perm -555 \))"
+        [ -z "$unreadable" ] || fail "not readable by all users: $unreadable"
+
+        [ -d "$user_bank" ] || fail "no user bank folder"
+        [ -w "$user_bank" ] || fail "user bank not writable by the installing user"
+        [ -z "$(ls -A "$user_bank")" ] || fail "fresh user bank is not empty"
+        ;;
+
+    reinstall)
+        install_into "$stage"
+
+        cp "$factory/01_Natural Sets/01_Default.tambrixpreset" "$user_bank/My Kit.tambrixpreset"
+        cp "$user_bank/My Kit.tambrixpreset" "$work/my-kit.copy"
+        mkdir -p "$factory/09_Old Bank"
+        cp "$work/my-kit.copy" "$factory/09_Old Bank/01_Old.tambrixpreset"
+        cp "$work/my-kit.copy" "$factory/01_Natural Sets/99_Gone.tambrixpreset"
+
+        install_into "$stage"
+
+        cmp -s "$work/my-kit.copy" "$user_bank/My Kit.tambrixpreset" || fail "reinstall lost or changed a user preset"
+        [ ! -e "$factory/09_Old Bank" ] || fail "a bank that is no longer shipped survived the reinstall"
+        [ ! -e "$factory/01_Natural Sets/99_Gone.tambrixpreset" ] || fail "a stale factory preset survived"
+        [ -f "$factory/01_Natural Sets/01_Default.tambrixpreset" ] || fail "reinstall lost the start-up preset"
+        ;;
+
+    sudo-owner)
+        [ "$(id -u)" -eq 0 ] || skip "needs root to stand in for an install through sudo"
+        id nobody > /dev/null 2>&1 || skip "no user nobody to install for"
+
+        install_into "$stage" SUDO_USER=nobody
+
+        [ "$(stat -c %U "$user_bank")" = nobody ] || fail "user bank belongs to $(stat -c %U "$user_bank"), not nobody"
+        [ "$(stat -c %U "$factory")" = root ] || fail "factory banks were given away"
+        [ "$(stat -c %U "$data/appdata/TambrixInstrument.zta")" = root ] || fail "instrument archive was given away"
+        ;;
+
+    installed-plugin-sounds)
+        # The installed bundle, with the installed data standing in for /opt, plays every pad of its start-up
+        # preset, and that preset is the installed one: without the factory banks it sounds different.
+        [ "$data_dir" = /opt/Zeltram/Tambrix ] || skip "data is installed to $data_dir, where the plug-in does not look"
+        [ -x "$host" ] || fail "no command-line host at $host"
+        install_into "$stage"
+
+        for pad in 0 1 2 3 4 5 6 7 8 9 10 11; do
+            status=0
+            run_with_product_data_root "$stage/opt" "$host" "$bundle" --pattern "$((36 + pad)):100@0" \
+                --seconds 0.5 --render "$work/pad.wav" > "$work/summary.txt" || status=$?
+            [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+            [ "$status" -eq 0 ] || fail "render of pad $pad failed"
+            peak="$(summary_value "$work/summary.txt" peak)"
+            awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.001) }' || fail "pad $pad is silent (peaks $peak)"
+        done
+
+        all_pads="36:100@0,37:100@0.1,38:100@0.2,39:100@0.3,40:100@0.4,41:100@0.5,42:100@0.6,43:100@0.7,44:100@0.8,45:100@0.9,46:100@1.0,47:100@1.1"
+        run_with_product_data_root "$stage/opt" "$host" "$bundle" --pattern "$all_pads" --seconds 2 \
+            --render "$work/with-presets.wav" > /dev/null || fail "render with the factory banks failed"
+        rm -rf "$factory"
+        run_with_product_data_root "$stage/opt" "$host" "$bundle" --pattern "$all_pads" --seconds 2 \
+            --render "$work/without-presets.wav" > /dev/null || fail "render without the factory banks failed"
+        ! cmp -s "$work/with-presets.wav" "$work/without-presets.wav" \
+            || fail "the installed start-up preset changes nothing: the plug-in does not read the installed banks"
+        ;;
+
+    *)
+        fail "unknown check $check"
+        ;;
+esac
