@@ -57,10 +57,11 @@ struct BiquadSection
     */
     float process (float x) noexcept
     {
-        auto y = b0 * x + s1;
-
-        if (! (y < -1.0e-8f || y > 1.0e-8f))
-            y = 0.0f;
+        // Masked rather than branched on: for audio the sign of y is random, and a branch on it would
+        // mispredict half of the time. |y| > 1e-8 is false for NaN, which is snapped too.
+        const auto unsnapped = _mm_set_ss (b0 * x + s1);
+        const auto magnitude = _mm_andnot_ps (_mm_set_ss (-0.0f), unsnapped);
+        const auto y = _mm_cvtss_f32 (_mm_and_ps (unsnapped, _mm_cmpgt_ss (magnitude, _mm_set_ss (1.0e-8f))));
 
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 /** Decodes a compressed sample stream frame by frame, as a voice plays it.
 
@@ -47,9 +48,15 @@ public:
         for (int c = 0; c < numChannels; ++c)
         {
             // Magnitude and sign in one read: the sign is the last bit.
+            // The sign bit goes straight into the float (a set bit with magnitude 0 gives -0): a branch on it
+            // would mispredict half of the time.
             const auto bits = readBits (widths[c] + 1);
-            const auto magnitude = (float) (bits >> 1);
-            out[c] = ((bits & 1u) != 0 ? -magnitude : magnitude) / divisor;
+            auto value = (float) (bits >> 1);
+            std::uint32_t valueBits;
+            std::memcpy (&valueBits, &value, sizeof (valueBits));
+            valueBits |= (bits & 1u) << 31;
+            std::memcpy (&value, &valueBits, sizeof (value));
+            out[c] = value / divisor;
         }
 
         if (++frameIndex == frameCount)

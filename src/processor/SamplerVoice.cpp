@@ -149,10 +149,9 @@ bool SamplerVoice::nextFrame (float& left, float& right) noexcept
         }
 
         const auto base = i * ch;
-        l = (float) sample->pcmValue (base) / 32767.0f * (1.0f - f)
-            + (float) sample->pcmValue (base + ch) / 32767.0f * f;
-        r = isStereo ? (float) sample->pcmValue (base + 1) / 32767.0f * (1.0f - f)
-                           + (float) sample->pcmValue (base + ch + 1) / 32767.0f * f
+        l = pcmToFloat (sample->pcmValue (base)) * (1.0f - f) + pcmToFloat (sample->pcmValue (base + ch)) * f;
+        r = isStereo ? pcmToFloat (sample->pcmValue (base + 1)) * (1.0f - f)
+                           + pcmToFloat (sample->pcmValue (base + ch + 1)) * f
                      : l;
         position += (double) rate;
     }

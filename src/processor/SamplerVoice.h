@@ -70,6 +70,11 @@ public:
     float getPanRight() const noexcept { return panRight; }
     int getStartDelay() const noexcept { return startDelay; }
 
+    /** value / 32767 in single precision. The double product rounded to float equals the float quotient for
+        every 16-bit value (tested exhaustively), and costs a multiplication instead of a division.
+    */
+    static float pcmToFloat (std::int16_t value) noexcept { return (float) ((double) value * (1.0 / 32767.0)); }
+
     /** Sample frames at the start that the decay fade never shapes. */
     static constexpr double unshapedFrames = 661.0;
 
