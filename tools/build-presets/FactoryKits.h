@@ -186,7 +186,7 @@ struct GlobalSetting
         return *this;
     }
 
-    float mainVolume = 0.45f;
+    float mainVolume = 0.22f;
     float reverbLevel = 0.5f;
     float reverbDecay = 0.25f;
     float dirtLevel = 0.5f;
