@@ -8,6 +8,42 @@ namespace
 constexpr double shelfQ = (double) 0.3f;
 constexpr double lowShelfHz = 200.0;
 constexpr double highShelfHz = 6500.0;
+
+/** Two BiquadSections in lanes 0 and 1 of SSE registers. */
+struct SectionPair
+{
+    static SectionPair load (const BiquadSection& left, const BiquadSection& right) noexcept
+    {
+        return { _mm_setr_ps (left.b0, right.b0, 0.0f, 0.0f), _mm_setr_ps (left.b1, right.b1, 0.0f, 0.0f),
+                 _mm_setr_ps (left.b2, right.b2, 0.0f, 0.0f), _mm_setr_ps (left.a1, right.a1, 0.0f, 0.0f),
+                 _mm_setr_ps (left.a2, right.a2, 0.0f, 0.0f), _mm_setr_ps (left.s1, right.s1, 0.0f, 0.0f),
+                 _mm_setr_ps (left.s2, right.s2, 0.0f, 0.0f) };
+    }
+
+    void store (BiquadSection& left, BiquadSection& right) const noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, s1);
+        left.s1 = lanes[0];
+        right.s1 = lanes[1];
+        _mm_store_ps (lanes, s2);
+        left.s2 = lanes[0];
+        right.s2 = lanes[1];
+    }
+
+    /** BiquadSection::process in each lane, with the same operations in the same order. */
+    __m128 process (__m128 x) noexcept
+    {
+        const auto unsnapped = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), unsnapped);
+        const auto y = _mm_and_ps (unsnapped, _mm_cmpgt_ps (magnitude, _mm_set1_ps (1.0e-8f)));
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        return y;
+    }
+
+    __m128 b0, b1, b2, a1, a2, s1, s2;
+};
 } // namespace
 
 void SamplerVoice::start (const SampleData& sampleToPlay,
@@ -106,7 +142,7 @@ void SamplerVoice::stop() noexcept
 }
 
 template <SamplerVoice::Format fmt>
-bool SamplerVoice::nextFrame (float& left, float& right) noexcept
+bool SamplerVoice::nextShapedFrame (float& left, float& right) noexcept
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
     constexpr auto isStereo = fmt == Format::pcmStereo || fmt == Format::compressedStereo;
@@ -178,21 +214,8 @@ bool SamplerVoice::nextFrame (float& left, float& right) noexcept
         }
     }
 
-    if constexpr (isStereo)
-    {
-        left = highShelfLeft.process (lowShelfLeft.process (l) * panLeft);
-        right = highShelfRight.process (lowShelfRight.process (r) * panRight);
-    }
-    else
-    {
-        // Both low shelves see the same input with the same coefficients, so they stay identical: run one
-        // and copy its state to the other.
-        const auto low = lowShelfLeft.process (l);
-        lowShelfRight.s1 = lowShelfLeft.s1;
-        lowShelfRight.s2 = lowShelfLeft.s2;
-        left = highShelfLeft.process (low * panLeft);
-        right = highShelfRight.process (low * panRight);
-    }
+    left = l;
+    right = r;
 
     if (position >= (double) (frameCount - 1))
     {
@@ -216,19 +239,27 @@ bool SamplerVoice::renderFrame (float& left, float& right) noexcept
         return true;
     }
 
+    bool isStillPlaying = false;
+
     switch (format)
     {
         case Format::pcmMono:
-            return nextFrame<Format::pcmMono> (left, right);
+            isStillPlaying = nextShapedFrame<Format::pcmMono> (left, right);
+            break;
         case Format::pcmStereo:
-            return nextFrame<Format::pcmStereo> (left, right);
+            isStillPlaying = nextShapedFrame<Format::pcmStereo> (left, right);
+            break;
         case Format::compressedMono:
-            return nextFrame<Format::compressedMono> (left, right);
+            isStillPlaying = nextShapedFrame<Format::compressedMono> (left, right);
+            break;
         case Format::compressedStereo:
-            return nextFrame<Format::compressedStereo> (left, right);
+            isStillPlaying = nextShapedFrame<Format::compressedStereo> (left, right);
+            break;
     }
 
-    return false;
+    left = highShelfLeft.process (lowShelfLeft.process (left) * panLeft);
+    right = highShelfRight.process (lowShelfRight.process (right) * panRight);
+    return isStillPlaying;
 }
 
 template <SamplerVoice::Format fmt>
@@ -243,14 +274,23 @@ void SamplerVoice::renderFramesAdding (int firstFrame, int numFrames, const Samp
     // do for members that the float stores into the buses might alias.
     auto voice = *this;
 
+    // Left and right sections run side by side in lanes 0 and 1, with the same per-lane arithmetic as
+    // BiquadSection::process, so the results are the same to the bit.
+    auto low = SectionPair::load (voice.lowShelfLeft, voice.lowShelfRight);
+    auto high = SectionPair::load (voice.highShelfLeft, voice.highShelfRight);
+    const auto pan = _mm_setr_ps (voice.panLeft, voice.panRight, 0.0f, 0.0f);
+
     for (int k = firstFrame; k < numFrames; ++k)
     {
         float l, r;
-        const auto isStillPlaying = voice.template nextFrame<fmt> (l, r);
+        const auto isStillPlaying = voice.template nextShapedFrame<fmt> (l, r);
+
+        alignas (16) float filtered[4];
+        _mm_store_ps (filtered, high.process (_mm_mul_ps (low.process (_mm_setr_ps (l, r, 0.0f, 0.0f)), pan)));
 
         // (L g) m rather than L (g m): the products round as the mix defines them.
-        const auto lg = l * g;
-        const auto rg = r * g;
+        const auto lg = filtered[0] * g;
+        const auto rg = filtered[1] * g;
         buses.clean[2 * k] += lg * cleanShare;
         buses.clean[2 * k + 1] += rg * cleanShare;
         buses.reverbLeft[k] += lg * send;
@@ -262,6 +302,8 @@ void SamplerVoice::renderFramesAdding (int firstFrame, int numFrames, const Samp
             break;
     }
 
+    low.store (voice.lowShelfLeft, voice.lowShelfRight);
+    high.store (voice.highShelfLeft, voice.highShelfRight);
     *this = voice;
 }
 

@@ -87,8 +87,11 @@ private:
         compressedStereo
     };
 
+    /** Reads the next frame and applies transient and decay (everything before the shelves); false when the
+        voice ends with it.
+    */
     template <Format format>
-    bool nextFrame (float& left, float& right) noexcept;
+    bool nextShapedFrame (float& left, float& right) noexcept;
 
     template <Format format>
     void renderFramesAdding (int firstFrame, int numFrames, const SamplerBuses& buses) noexcept;

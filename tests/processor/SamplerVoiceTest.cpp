@@ -355,6 +355,50 @@ TEST (SamplerVoiceTest, ShelvesShapeTheSoundAndAreClearedOnRestart)
     EXPECT_EQ (next (voice).left, value (4000));
 }
 
+TEST (SamplerVoiceTest, RunsEachChannelThroughLowShelfPanAndHighShelf)
+{
+    std::vector<std::int16_t> values;
+    for (int i = 0; i < 600; ++i)
+    {
+        values.push_back ((std::int16_t) ((i * 7919) % 20000 - 10000));
+        values.push_back ((std::int16_t) ((i * 104729) % 16000 - 8000));
+    }
+
+    for (const auto channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels == 1 ? "mono" : "stereo");
+        const std::vector<std::int16_t> used (values.begin(), values.begin() + 300 * channels);
+        const auto fixture = makePcm (used, channels);
+
+        SamplerVoice voice;
+        Settings s;
+        s.pan = 0.3f;
+        s.lowShelf = 2.5f;
+        s.highShelf = 0.4f;
+        s.sampleRate = 48000.0f;
+        start (voice, fixture.sample, s);
+
+        // The same chain built from separate sections, one per channel and shelf.
+        BiquadSection low[2], high[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            low[c].setCoefficients (makeLowShelfCoefficients (48000.0, 200.0, (double) 0.3f, 2.5f));
+            high[c].setCoefficients (makeHighShelfCoefficients (48000.0, 6500.0, (double) 0.3f, 0.4f));
+        }
+
+        const float pan[2] = { 1.0f, 0.6f };
+
+        for (int k = 0; k < 298; ++k)
+        {
+            const auto f = next (voice);
+            const float in[2] = { value (used[(size_t) (k * channels)]),
+                                  value (used[(size_t) (k * channels + channels - 1)]) };
+            ASSERT_EQ (f.left, high[0].process (low[0].process (in[0]) * pan[0])) << "frame " << k;
+            ASSERT_EQ (f.right, high[1].process (low[1].process (in[1]) * pan[1])) << "frame " << k;
+        }
+    }
+}
+
 TEST (SamplerVoiceTest, RefusesSamplesItCannotInterpolate)
 {
     const std::int16_t data[4] {};
