@@ -12,7 +12,9 @@
 #                              reuse CI's build (default: $TAMBRIX_WINDOWS_BUILD/linux)
 #   TAMBRIX_SMOKE_EXPECT_SOUND 1: fail on a silent render, 0: don't; by default 1 once the Linux build
 #                              has the build-instrument tool, which makes the test instrument
-#   TAMBRIX_SMOKE_TOLERANCE    largest allowed sample difference between the renders (default 1e-5)
+#   TAMBRIX_SMOKE_TOLERANCE    largest allowed sample difference between the renders, per unit of the
+#                              larger of full scale and the Linux render's peak (default 2e-4)
+#   TAMBRIX_SMOKE_CLEAN_TOLERANCE  the same for the render without the dirt bus (default 1e-6)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,7 +24,8 @@ out="${TAMBRIX_WINDOWS_BUILD:-build-windows}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 linuxBuild="${TAMBRIX_LINUX_BUILD:-$out/linux}"
-tolerance="${TAMBRIX_SMOKE_TOLERANCE:-1e-5}"
+tolerance="${TAMBRIX_SMOKE_TOLERANCE:-2e-4}"
+cleanTolerance="${TAMBRIX_SMOKE_CLEAN_TOLERANCE:-1e-6}"
 jobs="$(nproc)"
 started=$SECONDS
 
@@ -220,24 +223,13 @@ done
 pattern="${pattern%,}"
 renderOptions=(--pattern "$pattern" --seconds 4 --rate 44100 --block 512 --bits 32)
 
-log "rendering under Wine"
-runWindowsHost "$(windowsPath "$winPlugin")" --render "$(windowsPath "$smoke/render-windows.wav")" \
-    "${renderOptions[@]}" > "$smoke/render-windows.txt" 2>&1 ||
-    fail "the Windows render failed: $(cat "$smoke/render-windows.txt")"
-
-log "rendering the Linux reference"
 unshare --mount --map-root-user true 2>/dev/null ||
     fail "this machine refuses private mount namespaces (unshare), needed to render without touching /opt"
 case "$(realpath "$linuxHost") $(realpath "$linuxBundle") $smoke" in
     /opt/* | *" /opt/"*) fail "the Linux build must not lie below /opt, which the reference render hides" ;;
 esac
-timeout 180 unshare --mount --map-root-user --propagation private \
-    sh -c 'mount --bind "$0" /opt && exec "$@"' "$linuxDataRoot" \
-    "$linuxHost" "$linuxBundle" --render "$smoke/render-linux.wav" "${renderOptions[@]}" \
-    > "$smoke/render-linux.txt" 2>&1 || fail "the Linux render failed: $(cat "$smoke/render-linux.txt")"
 
-log "comparing the renders"
-python3 - "$smoke/render-linux.wav" "$smoke/render-windows.wav" "$tolerance" "$expectSound" <<'EOF'
+cat > "$smoke/compare.py" <<'EOF'
 import math
 import struct
 import sys
@@ -272,6 +264,7 @@ def read_float_wav(path):
 
 
 linux_path, windows_path, tolerance, expect_sound = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4] == "1"
+name = sys.argv[5]
 linux_channels, linux_rate, linux = read_float_wav(linux_path)
 windows_channels, windows_rate, windows = read_float_wav(windows_path)
 
@@ -284,6 +277,9 @@ if non_finite:
     sys.exit(f"FAIL: {non_finite} non-finite samples in the Windows render")
 
 peak = max((abs(v) for v in windows), default=0.0)
+# Rounding differences grow with the signal: the tolerance is per unit of the larger of full scale and the
+# reference's peak.
+limit = tolerance * max(1.0, max((abs(v) for v in linux), default=0.0))
 worst, worst_at = 0.0, 0
 for i, (a, b) in enumerate(zip(linux, windows)):
     d = abs(a - b)
@@ -291,17 +287,44 @@ for i, (a, b) in enumerate(zip(linux, windows)):
         worst, worst_at = d, i
 
 frame, channel = divmod(worst_at, windows_channels)
-print(f"windows-smoke: {len(windows) // windows_channels} frames, Windows peak {peak:.6g}, "
-      f"largest difference {worst:.3g} (frame {frame}, channel {channel}), tolerance {tolerance:g}")
+print(f"windows-smoke: {name}: {len(windows) // windows_channels} frames, Windows peak {peak:.6g}, "
+      f"largest difference {worst:.3g} (frame {frame}, channel {channel}), allowed {limit:.3g}")
 
-if not worst <= tolerance:
-    sys.exit(f"FAIL: the Windows render differs from the Linux render by {worst:.6g} at frame {frame}, "
+if not worst <= limit:
+    sys.exit(f"FAIL: {name}: the Windows render differs from the Linux render by {worst:.6g} at frame {frame}, "
              f"channel {channel} (Linux {linux[worst_at]!r}, Windows {windows[worst_at]!r})")
 # Below -120 dB counts as silence.
 if expect_sound and not peak > 1e-6:
-    sys.exit("FAIL: the Windows render is silent with the test instrument installed")
+    sys.exit(f"FAIL: {name}: the Windows render is silent with the test instrument installed")
 if not expect_sound:
-    print("windows-smoke: the silence check is off (no test instrument)")
+    print(f"windows-smoke: {name}: the silence check is off")
 EOF
+
+# Renders the pattern on both platforms with extra host options and compares the two.
+#   renderAndCompare NAME TOLERANCE [HOST OPTIONS...]
+renderAndCompare() {
+    local name="$1" limit="$2"
+    shift 2
+
+    log "$name: rendering under Wine"
+    runWindowsHost "$(windowsPath "$winPlugin")" --render "$(windowsPath "$smoke/$name-windows.wav")" \
+        "${renderOptions[@]}" "$@" > "$smoke/$name-windows.txt" 2>&1 ||
+        fail "the Windows render failed: $(cat "$smoke/$name-windows.txt")"
+
+    log "$name: rendering the Linux reference"
+    timeout 180 unshare --mount --map-root-user --propagation private \
+        sh -c 'mount --bind "$0" /opt && exec "$@"' "$linuxDataRoot" \
+        "$linuxHost" "$linuxBundle" --render "$smoke/$name-linux.wav" "${renderOptions[@]}" "$@" \
+        > "$smoke/$name-linux.txt" 2>&1 || fail "the Linux render failed: $(cat "$smoke/$name-linux.txt")"
+
+    python3 "$smoke/compare.py" "$smoke/$name-linux.wav" "$smoke/$name-windows.wav" "$limit" "$expectSound" "$name"
+}
+
+# Without the dirt bus every step is plain float arithmetic, the same on both platforms to within rounding.
+renderAndCompare clean "$cleanTolerance" --set "Dirt Level=0"
+# The dirt stage's per-sample atanf comes from each platform's runtime: the Windows one differs from glibc's
+# by one unit in the last place for about one input in twenty, and the squeeze's gain control amplifies
+# that to some 5e-5 (about -86 dB).
+renderAndCompare full "$tolerance"
 
 log "passed: bundle in $winBundle"
