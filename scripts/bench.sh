@@ -53,7 +53,8 @@ done
 
 if [ "$do_build" = 1 ]; then
     cmake --preset bench -B "$build_dir" >/dev/null
-    cmake --build "$build_dir" --target tambrix_bench --parallel "${TAMBRIX_BENCH_JOBS:-8}"
+    # Everything, so that the content the processor and load benchmarks play is built too.
+    cmake --build "$build_dir" --parallel "${TAMBRIX_BENCH_JOBS:-8}"
 fi
 
 bench="$build_dir/bench/tambrix_bench"

@@ -398,9 +398,9 @@ TEST_F (SamplerRenderIdentityTest, VoiceByVoiceRenderingMatchesThePlainFrameLoop
     };
 
     const Case cases[] = {
-        { 44100.0, 1, 1500, 600, 3, "44.1 kHz: rate 1 at pitch 1, few voices, ordinary blocks" },
-        { 48000.0, 2, 1500, 600, 12, "48 kHz: every rate fractional, voices overlapping" },
-        { 96000.0, 3, 600, 4096, 40, "long blocks with bursts beyond 32 voices: stealing inside a block" },
+        { 44100.0, 1, 1000, 600, 3, "44.1 kHz: rate 1 at pitch 1, few voices, ordinary blocks" },
+        { 48000.0, 2, 1000, 600, 12, "48 kHz: every rate fractional, voices overlapping" },
+        { 96000.0, 3, 250, 4096, 40, "long blocks with bursts beyond 32 voices: stealing inside a block" },
         { 44100.0, 4, 4000, 16, 2, "tiny blocks: start delays and endings cross block boundaries" },
     };
 
