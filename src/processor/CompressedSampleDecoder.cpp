@@ -27,6 +27,7 @@ void CompressedSampleDecoder::start (const std::uint8_t* stream, std::size_t str
 
     const auto bits = streamHeader[15] < 2 ? 2 : (streamHeader[15] > 32 ? 32 : (int) streamHeader[15]);
     divisor = (float) (std::ldexp (1.0, bits - 1) - 1.0);
+    isSixteenBitScale = bits == 16;
 
     frameIndex = 0;
     bitPosition = 0;

@@ -56,7 +56,11 @@ public:
             std::memcpy (&valueBits, &value, sizeof (valueBits));
             valueBits |= (bits & 1u) << 31;
             std::memcpy (&value, &valueBits, sizeof (value));
-            out[c] = value / divisor;
+
+            // On the 16-bit scale with magnitudes below 2^15, the double product rounded to float equals the
+            // float quotient (checked for every such value), and avoids a division.
+            out[c] =
+                isSixteenBitScale && widths[c] <= 15 ? (float) ((double) value * (1.0 / 32767.0)) : value / divisor;
         }
 
         if (++frameIndex == frameCount)
@@ -109,6 +113,7 @@ private:
     std::uint8_t streamHeader[headerSize] {};
     int widths[2] {};
     float divisor = 32767.0f;
+    bool isSixteenBitScale = true;
     const std::uint8_t* streamData = nullptr;
     std::uint64_t bitPosition = 0;
 

@@ -162,3 +162,23 @@ TEST (SampleDataTest, EncoderAndDecoderRoundTripSixteenBitAudioExactly)
         EXPECT_EQ (decoder.getBitPosition(), 0u);
     }
 }
+
+TEST (SampleDataTest, DecodesEverySixteenBitValueToItsQuotient)
+{
+    std::vector<int> values;
+    for (int v = -32767; v <= 32767; ++v)
+        values.push_back (v);
+
+    // Blocks of one frame give every width from 0 to 15.
+    const auto block = CompressedSampleEncoder::encode (values.data(), (int) values.size(), 1, 1);
+    CompressedSampleDecoder decoder;
+    decoder.start (static_cast<const std::uint8_t*> (block.getData()), block.getSize());
+
+    for (const auto v : values)
+    {
+        float out[2] {};
+        decoder.decodeFrame (out);
+        volatile auto asFloat = (float) v;
+        ASSERT_EQ (out[0], asFloat / 32767.0f) << v;
+    }
+}
