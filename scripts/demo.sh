@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# From a fresh Debian machine to a rendered demo in one command: installs the dependencies, builds the release
+# preset, installs the plug-in and its content (sudo when not root), writes a groove on all twelve pads as a
+# MIDI file, renders it through the INSTALLED VST3 with the command-line host, checks that every pad sounds,
+# prints a summary and draws the waveform and spectrogram.
+#
+# Writes demo.mid, demo.wav and demo.png into the repository root, or into DEMO_OUTPUT when that is set.
+# Safe to run again: every step skips or redoes only what is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+out="${DEMO_OUTPUT:-$root}"
+build="$root/build/release"
+
+step() {
+    printf '\n==> %s\n' "$*"
+}
+
+die() {
+    echo "demo: $*" >&2
+    exit 1
+}
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+step "Installing the build dependencies"
+bash scripts/setup.sh
+
+# sox summarises the render and draws the spectrogram; the drawing tool needs a font for its labels.
+extra=(sox fonts-dejavu-core)
+missing=()
+for p in "${extra[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+step "Building (cmake preset release)"
+cmake --preset release
+cmake --build "$build" --parallel "$(nproc)"
+
+step "Installing the plug-in and its content"
+"${sudo_cmd[@]}" cmake --install "$build"
+
+started=$SECONDS
+
+cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+
+prefix="$(cache_value CMAKE_INSTALL_PREFIX)"
+vst3_dir="$(cache_value TAMBRIX_VST3_INSTALL_DIR)"
+data_dir="$(cache_value TAMBRIX_DATA_INSTALL_DIR)"
+case "$vst3_dir" in
+    /*) bundle="$vst3_dir/Tambrix.vst3" ;;
+    *) bundle="$prefix/$vst3_dir/Tambrix.vst3" ;;
+esac
+
+[ -d "$bundle" ] || die "the installed bundle is missing at $bundle"
+[ -f "$data_dir/appdata/TambrixInstrument.zta" ] || die "the instrument archive is missing below $data_dir"
+[ "$data_dir" = /opt/Zeltram/Tambrix ] \
+    || echo "demo: note: content went to $data_dir, but the plug-in reads /opt/Zeltram/Tambrix" >&2
+
+host="$(find "$build/tools/tambrix-host" -type f -name tambrix-host -perm -u+x | head -n 1)"
+[ -n "$host" ] || die "the command-line host was not built"
+tools="$build/tools"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-demo.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+echo "plug-in: $bundle"
+echo "content: $data_dir"
+
+step "Checking that every pad of the start-up kit sounds"
+names=(C C# D D# E F F# G G# A A# B)
+silent=()
+for pad in 0 1 2 3 4 5 6 7 8 9 10 11; do
+    "$host" "$bundle" --pattern "$((36 + pad)):100@0" --seconds 1 --render "$work/pad.wav" > "$work/pad.txt" \
+        || die "the host failed to render pad $pad"
+    peak="$(sed -n 's/^peak: //p' "$work/pad.txt" | awk '{ print ($1 > $2 ? $1 : $2) }')"
+    level="$(awk -v p="$peak" 'BEGIN { if (p > 0) printf "%6.1f dBFS", 20 * log(p) / log(10); else print "silent" }')"
+    printf '  pad %-2s (note %d)  %s\n' "${names[$pad]}" "$((36 + pad))" "$level"
+    awk -v p="$peak" 'BEGIN { exit !(p > 0.001) }' || silent+=("${names[$pad]}")
+done
+[ ${#silent[@]} -eq 0 ] || die "silent pads: ${silent[*]}"
+
+step "Writing the demo groove"
+"$tools/make-groove" "$out/demo.mid"
+
+step "Rendering it through the installed plug-in"
+"$host" "$bundle" --midi "$out/demo.mid" --seconds 12.5 --bits 24 --render "$out/demo.wav" > "$work/render.txt" \
+    || die "the render failed"
+cat "$work/render.txt"
+grep -q '^non-finite samples: 0$' "$work/render.txt" || die "the render holds non-finite samples"
+
+step "Summary of demo.wav"
+sox "$out/demo.wav" -n stats 2> "$work/stats.txt" || die "sox cannot read demo.wav"
+length="$(awk '/^Length s/ { print $3 }' "$work/stats.txt")"
+peak_db="$(awk '/^Pk lev dB/ { print $4 }' "$work/stats.txt")"
+rms_db="$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
+
+sox "$out/demo.wav" -n remix - spectrogram -r -x 1510 -y 385 -z 100 -o "$work/spectrogram.png"
+"$tools/draw-waveform" "$out/demo.wav" "$out/demo.png" --midi "$out/demo.mid" \
+    --spectrogram "$work/spectrogram.png" --title "Tambrix demo: Natural Sets / Default, 96 bpm" \
+    > "$work/drawing.txt" || die "drawing the waveform failed"
+loudness="$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
+
+printf '  length    %s s\n' "$length"
+printf '  peak      %s dBFS\n' "$peak_db"
+printf '  RMS       %s dBFS\n' "$rms_db"
+printf '  loudness  %s integrated\n' "$loudness"
+printf '\nwrote %s, %s and %s (%d s after the build)\n' "$out/demo.mid" "$out/demo.wav" "$out/demo.png" \
+    "$((SECONDS - started))"
