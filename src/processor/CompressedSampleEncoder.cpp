@@ -38,8 +38,9 @@ void writeLittleEndian (juce::MemoryBlock& block, size_t offset, std::uint32_t v
 
 std::uint32_t clampedMagnitude (int value) noexcept
 {
+    // Up to 32768, so every 16-bit input, -32768 included, comes back exactly.
     const auto magnitude = value < 0 ? -(std::int64_t) value : (std::int64_t) value;
-    return (std::uint32_t) juce::jmin (magnitude, (std::int64_t) CompressedSampleEncoder::fullScale);
+    return (std::uint32_t) juce::jmin (magnitude, (std::int64_t) CompressedSampleEncoder::fullScale + 1);
 }
 } // namespace
 

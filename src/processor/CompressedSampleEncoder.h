@@ -32,7 +32,7 @@ public:
     static int quantise (float sample) noexcept;
 
     /** Encodes interleaved quantised values (numFrames x numChannels of them, channel values of one frame
-        next to each other). Magnitudes beyond fullScale are clamped to it.
+        next to each other). Magnitudes beyond the 16-bit range (32768) are clamped to it.
 
         Returns an empty block for a channel count other than 1 or 2, a negative frame count, frames per
         block outside 1..65535, or null values with frames to encode.

@@ -68,8 +68,8 @@ TEST (CompressedSampleEncoderTest, WritesTheExactBitsOfSmallStreams)
         { { 32767, -40000 },
           1,
           2,
-          { 0xfe, 0xff, 0xef, 0xff, 0x1f },
-          "magnitudes beyond full scale are clamped to 32767 in width 15" },
+          { 0xc1, 0xff, 0x5f, 0x00, 0x40 },
+          "magnitudes beyond the 16-bit range are clamped to 32768 in width 16" },
     };
 
     for (const auto& c : cases)
@@ -185,7 +185,7 @@ TEST (CompressedSampleEncoderTest, DecodesBackToTheExactQuantisedValues)
             values.push_back ((int) std::lround (32767.0 * decay * std::sin (f * 0.37)));
 
             if (c.numChannels == 2)
-                values.push_back (f % 97 == 0         ? (f % 2 == 0 ? 32767 : -32767)
+                values.push_back (f % 97 == 0         ? (f % 2 == 0 ? 32767 : -32768)
                                   : (f / 40) % 3 == 0 ? 0
                                                       : random.nextInt ({ -9, 10 }));
         }
