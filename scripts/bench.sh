@@ -17,6 +17,7 @@ Usage: scripts/bench.sh [options]
   --no-setup         skip scripts/setup-bench.sh (the Debian packages the benchmarks need)
   --no-build         run what is built already
   --check            exit with status 1 when a target is missed
+  --summary FILE     print the summary of an earlier run's JSON file only (no set-up, build or run)
   -h, --help         this text
 
 Run it on a quiet machine: other builds or benchmarks on the same cores distort every figure.
@@ -32,6 +33,7 @@ min_time=""
 do_setup=1
 do_build=1
 do_check=0
+summary_only=""
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -44,10 +46,17 @@ while [ $# -gt 0 ]; do
         --no-setup) do_setup=0; shift ;;
         --no-build) do_build=0; shift ;;
         --check) do_check=1; shift ;;
+        --summary) summary_only="${2:?--summary needs a file}"; shift 2 ;;
         -h | --help) usage; exit 0 ;;
         *) echo "bench.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
+
+if [ -n "$summary_only" ]; then
+    do_setup=0
+    do_build=0
+    out="$summary_only"
+fi
 
 [ "$do_setup" = 1 ] && bash scripts/setup-bench.sh
 
@@ -57,28 +66,33 @@ if [ "$do_build" = 1 ]; then
     cmake --build "$build_dir" --parallel "${TAMBRIX_BENCH_JOBS:-8}"
 fi
 
-bench="$build_dir/bench/tambrix_bench"
-if [ ! -x "$bench" ]; then
-    echo "bench.sh: $bench is not built (run without --no-build)" >&2
+if [ -z "$summary_only" ]; then
+    bench="$build_dir/bench/tambrix_bench"
+    if [ ! -x "$bench" ]; then
+        echo "bench.sh: $bench is not built (run without --no-build)" >&2
+        exit 1
+    fi
+
+    [ -n "$core" ] || core=$(($(nproc) - 1))
+    [ -n "$out" ] || out="$build_dir/bench-results.json"
+    mkdir -p "$(dirname "$out")"
+
+    args=(--benchmark_out="$out" --benchmark_out_format=json)
+    [ -n "$filter" ] && args+=(--benchmark_filter="$filter")
+    [ -n "$min_time" ] && args+=(--benchmark_min_time="$min_time")
+    if [ "$repetitions" -gt 1 ]; then
+        args+=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true)
+    fi
+
+    echo "Running $bench on core $core"
+    taskset -c "$core" "$bench" "${args[@]}"
+
+    echo
+    echo "Results written to $out"
+elif [ ! -f "$summary_only" ]; then
+    echo "bench.sh: no such results file: $summary_only" >&2
     exit 1
 fi
-
-[ -n "$core" ] || core=$(($(nproc) - 1))
-[ -n "$out" ] || out="$build_dir/bench-results.json"
-mkdir -p "$(dirname "$out")"
-
-args=(--benchmark_out="$out" --benchmark_out_format=json)
-[ -n "$filter" ] && args+=(--benchmark_filter="$filter")
-[ -n "$min_time" ] && args+=(--benchmark_min_time="$min_time")
-if [ "$repetitions" -gt 1 ]; then
-    args+=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true)
-fi
-
-echo "Running $bench on core $core"
-taskset -c "$core" "$bench" "${args[@]}"
-
-echo
-echo "Results written to $out"
 python3 - "$out" "$do_check" <<'PYTHON'
 import json
 import sys
@@ -93,6 +107,8 @@ if aggregates:
     runs = [dict(r, name=r["run_name"]) for r in aggregates if r.get("aggregate_name") == "median"]
 else:
     runs = [r for r in runs if r.get("run_type", "iteration") == "iteration" and not r.get("error_occurred")]
+# Benchmarks timed by hand carry a "/manual_time" suffix; the name is the same benchmark without it.
+runs = [dict(r, name=r["name"].replace("/manual_time", "")) for r in runs]
 by_name = {r["name"]: r for r in runs}
 
 standard = {
