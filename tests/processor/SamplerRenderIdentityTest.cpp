@@ -1,4 +1,3 @@
-#include "processor/CompressedSampleDecoder.h"
 #include "processor/CompressedSampleEncoder.h"
 #include "processor/SamplerEngine.h"
 #include "processor/WavSampleWriter.h"
@@ -14,8 +13,9 @@
 #include <vector>
 
 // The engine renders voice by voice through a fast path; these tests hold it to the plain per-frame loop, written
-// out here independently of the product's voice: every voice advanced one frame at a time, in voice order, each
-// frame added to the buses as it comes. The buses must agree to the bit over long randomized runs.
+// out here independently of the product's voice and decoder (only the shelf designs are shared): every voice
+// advanced one frame at a time, in voice order, each frame added to the buses as it comes. The buses must agree
+// to the bit over long randomized runs.
 namespace
 {
 /** A transposed-direct-form-II section as the voices use it: outputs of magnitude 1e-8 or less become 0. */
@@ -44,6 +44,70 @@ struct PlainSection
     }
 
     float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
+};
+
+/** The compressed stream read bit by bit: 16-byte header, then per block one 5-bit width per channel, per value
+    its magnitude (most significant bit first) and a sign bit; bits are taken from the least significant end of
+    each byte, bits past the stream read as 0, and the stream starts again after its last frame.
+*/
+struct PlainDecoder
+{
+    void start (const std::uint8_t* newStream, std::size_t newSize)
+    {
+        stream = newStream;
+        size = newSize;
+        frameCount = (std::uint32_t) stream[8] | ((std::uint32_t) stream[9] << 8) | ((std::uint32_t) stream[10] << 16)
+                     | ((std::uint32_t) stream[11] << 24);
+        framesPerBlock = stream[12] | (stream[13] << 8);
+        channels = stream[14];
+        divisor = (float) ((1u << (stream[15] - 1)) - 1u);
+        frameIndex = 0;
+        bitPosition = 0;
+    }
+
+    int bit()
+    {
+        const auto byte = 16 + bitPosition / 8;
+        const auto value = byte < size ? (stream[byte] >> (bitPosition % 8)) & 1 : 0;
+        ++bitPosition;
+        return value;
+    }
+
+    std::uint32_t number (int numBits)
+    {
+        std::uint32_t n = 0;
+
+        for (int b = 0; b < numBits; ++b)
+            n = n * 2 + (std::uint32_t) bit();
+
+        return n;
+    }
+
+    void decodeFrame (float* out)
+    {
+        if (frameIndex % (std::uint32_t) framesPerBlock == 0)
+            for (int c = 0; c < channels; ++c)
+                widths[c] = (int) number (5);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto magnitude = (float) number (widths[c]);
+            out[c] = (bit() != 0 ? -magnitude : magnitude) / divisor;
+        }
+
+        if (++frameIndex == frameCount)
+        {
+            frameIndex = 0;
+            bitPosition = 0;
+        }
+    }
+
+    const std::uint8_t* stream = nullptr;
+    std::size_t size = 0;
+    std::uint32_t frameCount = 0, frameIndex = 0;
+    int framesPerBlock = 1, channels = 1, widths[2] {};
+    float divisor = 32767.0f;
+    std::size_t bitPosition = 0;
 };
 
 struct PlainVoice
@@ -142,9 +206,14 @@ struct PlainVoice
             const auto i = (int) std::floor (p);
             const auto f = p - (float) i;
 
+            const auto stored = [this] (int index)
+            {
+                const auto* bytes = sample->pcmFrames + 2 * index;
+                return (float) (std::int16_t) (std::uint16_t) (bytes[0] | (bytes[1] << 8));
+            };
+
             for (int c = 0; c < ch; ++c)
-                value[c] = (float) sample->pcmValue (i * ch + c) / 32767.0f * (1.0f - f)
-                           + (float) sample->pcmValue ((i + 1) * ch + c) / 32767.0f * f;
+                value[c] = stored (i * ch + c) / 32767.0f * (1.0f - f) + stored ((i + 1) * ch + c) / 32767.0f * f;
 
             position += (double) rate;
         }
@@ -186,7 +255,7 @@ struct PlainVoice
     PlainSection lowLeft, lowRight, highLeft, highRight;
     float transientLength = 0, transientRemaining = 0, transientDepth = 0;
     float decayAmount = 1, decayExponent = 1, panLeft = 1, panRight = 1;
-    CompressedSampleDecoder decoder;
+    PlainDecoder decoder;
     std::uint32_t startCounter = 0;
     float gain = 0, reverbSend = 0, dirtMix = 0;
     bool active = false;
