@@ -184,6 +184,8 @@ targets = [
      counter("Load/instrument", "load_ms"), lambda v: v < 100.0),
     ("resident memory beyond the archive: MB <= 16",
      counter("Load/instrument", "resident_mb_beyond_archive"), lambda v: v <= 16.0),
+    ("heap allocated beyond the archive (unaffected by reused free memory): MB <= 16",
+     counter("Load/instrument", "heap_mb_beyond_archive"), lambda v: v <= 16.0),
     ("block cost after the last voice ends / silence <= 1.1",
      counter("Processor/tail/block:512", "over_silence"), lambda v: v <= 1.1),
 ]
