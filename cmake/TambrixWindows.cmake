@@ -28,3 +28,51 @@ set_target_properties (tambrix_win64_jpeg PROPERTIES
 # Every target that compiles JUCE's graphics module (the core library, and the host, which does not link
 # the core library) compiles its image loaders and links the codecs.
 target_link_libraries (juce_graphics INTERFACE tambrix_win64_png tambrix_win64_jpeg)
+
+# The unit tests again, as a Windows program to run under Wine (scripts/windows-unit-tests.sh). Test files that
+# use POSIX-only headers or calls, themselves or through a test helper (its header or its .cpp), are left out.
+option (TAMBRIX_WINDOWS_UNIT_TESTS "Build tambrix_windows_tests, the unit tests that build for Windows" OFF)
+
+if (TAMBRIX_WINDOWS_UNIT_TESTS)
+    find_package (GTest CONFIG REQUIRED)
+
+    set (posixOnly "#include <(sys/[a-z]+|unistd|fcntl|dlfcn|pthread|signal|poll)\\.h>|posix_memalign|[^a-z_]mmap ?\\(")
+    file (GLOB_RECURSE testSources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*.cpp")
+    set (windowsTestSources)
+
+    foreach (source IN LISTS testSources)
+        set (scanned "${source}")
+        file (STRINGS "${source}" localIncludes REGEX "^#include \"")
+
+        foreach (line IN LISTS localIncludes)
+            string (REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+            if (EXISTS "${PROJECT_SOURCE_DIR}/tests/${header}")
+                list (APPEND scanned "${PROJECT_SOURCE_DIR}/tests/${header}")
+                string (REGEX REPLACE "\\.h$" ".cpp" helperSource "${PROJECT_SOURCE_DIR}/tests/${header}")
+                if (EXISTS "${helperSource}")
+                    list (APPEND scanned "${helperSource}")
+                endif()
+            endif()
+        endforeach()
+
+        set (isPortable TRUE)
+        foreach (file IN LISTS scanned)
+            file (STRINGS "${file}" posixLines REGEX "${posixOnly}")
+            if (posixLines)
+                set (isPortable FALSE)
+            endif()
+        endforeach()
+
+        if (isPortable)
+            list (APPEND windowsTestSources "${source}")
+        else()
+            file (RELATIVE_PATH shown "${PROJECT_SOURCE_DIR}" "${source}")
+            message (STATUS "Windows unit tests leave out ${shown} (POSIX only)")
+        endif()
+    endforeach()
+
+    add_executable (tambrix_windows_tests ${windowsTestSources})
+    tambrix_link_core (tambrix_windows_tests)
+    target_include_directories (tambrix_windows_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries (tambrix_windows_tests PRIVATE GTest::gtest GTest::gmock)
+endif()

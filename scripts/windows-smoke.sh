@@ -17,100 +17,17 @@
 #   TAMBRIX_SMOKE_CLEAN_TOLERANCE  the same for the render without the dirt bus (default 1e-6)
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root"
+source "$(dirname "$0")/windows-env.sh"
 
-out="${TAMBRIX_WINDOWS_BUILD:-build-windows}"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
 linuxBuild="${TAMBRIX_LINUX_BUILD:-$out/linux}"
 tolerance="${TAMBRIX_SMOKE_TOLERANCE:-2e-4}"
 cleanTolerance="${TAMBRIX_SMOKE_CLEAN_TOLERANCE:-1e-6}"
-jobs="$(nproc)"
-started=$SECONDS
-
-log() {
-    echo "windows-smoke: [$((SECONDS - started)) s] $*"
-}
-
-fail() {
-    echo "windows-smoke: FAIL: $*" >&2
-    exit 1
-}
-
-logs="$out/logs"
-mkdir -p "$logs"
-
-# Runs a long, chatty step with its output in logs/NAME.log; on failure shows the errors and the end.
-#   quietly NAME COMMAND [ARGS...]
-quietly() {
-    local name="$1"
-    shift
-    if ! "$@" > "$logs/$name.log" 2>&1; then
-        echo "windows-smoke: $name failed; errors from $logs/$name.log:" >&2
-        grep -E 'error|FAILED|Error' "$logs/$name.log" | head -n 30 >&2 || true
-        tail -n 5 "$logs/$name.log" | cut -c 1-300 >&2
-        fail "$name"
-    fi
-}
-
-# --- Packages -------------------------------------------------------------------------------------------
-
-quietly setup bash scripts/setup.sh
-
-packages=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-    wine64 dpkg-dev python3 util-linux
-)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-    log "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo_cmd apt-get update -qq
-    $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-# --- Wine: a prefix of our own, no display ----------------------------------------------------------------
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$out/wine-prefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No Mono or Gecko install prompts (nothing here needs .NET or a browser engine), and no menu entries
-# written into the home folder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
 
 smoke="$out/smoke"
 rm -rf "$smoke"
 mkdir -p "$smoke"
 
-cleanup() {
-    # Ends this prefix's wineserver and every Windows process it still runs (builds leave it lingering).
-    "$wineserver" -k 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-if [ ! -f "$WINEPREFIX/.tambrix-null-graphics" ]; then
-    log "creating the Wine prefix $WINEPREFIX"
-    timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not create the prefix"
-    # The null graphics driver: windows exist but nothing needs an X or Wayland display.
-    timeout 120 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
-        fail "could not select Wine's null graphics driver"
-    "$wineserver" -k 2>/dev/null || true
-    touch "$WINEPREFIX/.tambrix-null-graphics"
-fi
-
 # --- Builds ---------------------------------------------------------------------------------------------
-
-quietly win64-deps bash scripts/win64-deps.sh "$out/deps"
 
 log "cross-building the Windows bundle and host"
 winBuild="$out/win64"
@@ -119,7 +36,7 @@ quietly win64-configure cmake -S . -B "$winBuild" -G Ninja -DCMAKE_BUILD_TYPE=Re
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DTAMBRIX_BUILD_TESTS=OFF -DTAMBRIX_BUILD_TOOLS=ON -DTAMBRIX_BUILD_BENCHMARKS=OFF \
     -DTAMBRIX_WIN64_DEPS_DIR="$out/deps/prefix"
-# The build runs its code generators under Wine (the toolchain's emulator) in the prefix above.
+# The build runs its code generators under Wine (the toolchain's emulator) in our own prefix.
 quietly win64-build timeout 1500 cmake --build "$winBuild" --parallel "$jobs" --target Tambrix_VST3 tambrix-host
 
 winBundle="$winBuild/Tambrix_artefacts/Release/VST3/Tambrix.vst3"

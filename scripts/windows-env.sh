@@ -1,0 +1,94 @@
+# Shared set-up of the Windows scripts, sourced by them: the folders, logging helpers, the packages
+# (MinGW-w64, Wine, the set-up script's), a Wine prefix of our own with no display, ended at exit, and the
+# static image libraries of the cross build.
+#
+# Sets: root, out (TAMBRIX_WINDOWS_BUILD, default build-windows), logs, jobs, wine, wineserver and
+# WINEPREFIX; defines log, fail and quietly. The working folder becomes the repository root.
+# Needs bash with set -euo pipefail.
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+out="${TAMBRIX_WINDOWS_BUILD:-build-windows}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+jobs="$(nproc)"
+started=$SECONDS
+scriptName="$(basename "$0" .sh)"
+
+log() {
+    echo "$scriptName: [$((SECONDS - started)) s] $*"
+}
+
+fail() {
+    echo "$scriptName: FAIL: $*" >&2
+    exit 1
+}
+
+logs="$out/logs"
+mkdir -p "$logs"
+
+# Runs a long, chatty step with its output in logs/NAME.log; on failure shows the errors and the end.
+#   quietly NAME COMMAND [ARGS...]
+quietly() {
+    local name="$1"
+    shift
+    if ! "$@" > "$logs/$name.log" 2>&1; then
+        echo "$scriptName: $name failed; errors from $logs/$name.log:" >&2
+        grep -E 'error|FAILED|Error' "$logs/$name.log" | head -n 30 >&2 || true
+        tail -n 5 "$logs/$name.log" | cut -c 1-300 >&2
+        fail "$name"
+    fi
+}
+
+# --- Packages -------------------------------------------------------------------------------------------
+
+quietly setup bash scripts/setup.sh
+
+packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    wine64 dpkg-dev python3 util-linux
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo_cmd apt-get update -qq
+    $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# --- Wine: a prefix of our own, no display ----------------------------------------------------------------
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+export WINEPREFIX="$out/wine-prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko install prompts (nothing here needs .NET or a browser engine), and no menu entries
+# written into the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+
+cleanup() {
+    # Ends this prefix's wineserver and every Windows process it still runs (builds leave it lingering).
+    "$wineserver" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ ! -f "$WINEPREFIX/.tambrix-null-graphics" ]; then
+    log "creating the Wine prefix $WINEPREFIX"
+    timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not create the prefix"
+    # The null graphics driver: windows exist but nothing needs an X or Wayland display.
+    timeout 120 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
+        fail "could not select Wine's null graphics driver"
+    "$wineserver" -k 2>/dev/null || true
+    touch "$WINEPREFIX/.tambrix-null-graphics"
+fi
+
+quietly win64-deps bash scripts/win64-deps.sh "$out/deps"
