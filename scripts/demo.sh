@@ -44,6 +44,11 @@ cmake --build "$build" --parallel "$(nproc)"
 
 step "Installing the plug-in and its content"
 "${sudo_cmd[@]}" cmake --install "$build"
+# The install writes its manifest into the build tree; under sudo it would stay root's and later installs by
+# the user (the install tests stage one) could not rewrite it.
+if [ ${#sudo_cmd[@]} -gt 0 ] && [ -f "$build/install_manifest.txt" ]; then
+    "${sudo_cmd[@]}" chown "$(id -u):$(id -g)" "$build/install_manifest.txt"
+fi
 
 started=$SECONDS
 
