@@ -167,10 +167,15 @@ $(find "$stage" -path '*vst3*' | sort)"
             [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
             [ "$status" -eq 0 ] || fail "render of pad $pad failed"
             peak="$(summary_value "$work/summary.txt" peak)"
-            awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.001) }' || fail "pad $pad is silent (peaks $peak)"
+            # Either side counts: a kit may pan a pad hard to one side.
+            awk -v peaks="$peak" 'BEGIN { n = split (peaks, p, " "); for (i = 1; i <= n; ++i) if (p[i] > 0.001) exit 0
+                                          exit 1 }' || fail "pad $pad is silent (peaks $peak)"
         done
 
-        all_pads="36:100@0,37:100@0.1,38:100@0.2,39:100@0.3,40:100@0.4,41:100@0.5,42:100@0.6,43:100@0.7,44:100@0.8,45:100@0.9,46:100@1.0,47:100@1.1"
+        all_pads="36:100@0"
+        for pad in 1 2 3 4 5 6 7 8 9 10 11; do
+            all_pads="$all_pads,$((36 + pad)):100@$((pad / 10)).$((pad % 10))"
+        done
         run_with_product_data_root "$stage/opt" "$host" "$bundle" --pattern "$all_pads" --seconds 2 \
             --render "$work/with-presets.wav" > /dev/null || fail "render with the factory banks failed"
         rm -rf "$factory"

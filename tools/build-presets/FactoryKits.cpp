@@ -323,7 +323,7 @@ namespace
                        pad (teflonTrayMallet).gain (0.55f).pan (0.28f).send (0.35f),
                        pad (brokenCymbal).gain (0.52f).pan (0.74f).send (0.35f).dirt (0.2f) }));
 
-        // Pipes, shovel and crowbar tuned to a pentatonic scale on D, ringing into a cold hall.
+        // Pipes tuned to a major pentatonic scale over two octaves of their own pitch, ringing into a cold hall.
         bank.kits.push_back (
             makeKit ("Pipe Gamelan",
                      coldRoom,
