@@ -28,15 +28,8 @@ step "Installing the build dependencies"
 bash scripts/setup.sh
 
 # sox summarises the render and draws the spectrogram; the drawing tool needs a font for its labels.
-extra=(sox fonts-dejavu-core)
-missing=()
-for p in "${extra[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/lib/packages.sh
+ensure_packages sox fonts-dejavu-core
 
 step "Building (cmake preset release)"
 cmake --preset release
