@@ -1,6 +1,7 @@
 #include "processor/InstrumentBuilder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -57,6 +58,68 @@ int soundIndex (const juce::var& keyset)
     return (int) *number;
 }
 
+/** True when a number outside the strings of a JSON text would overflow the framework's parser, which gathers
+    the digits of an integer part in a 64-bit integer and those of an exponent in an int, unchecked. Fractions
+    are read as doubles and cannot overflow.
+*/
+bool hasNumberTooLargeToParse (const char* text, size_t size)
+{
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+    auto isInString = false;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = text[i];
+
+        if (isInString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                isInString = false;
+
+            continue;
+        }
+
+        if (c == '"')
+        {
+            isInString = true;
+            continue;
+        }
+
+        if (! isDigit (c) || (i > 0 && isDigit (text[i - 1])))
+            continue;
+
+        // What comes before a run of digits tells which part of a number it is.
+        auto before = i > 0 ? text[i - 1] : ' ';
+
+        if ((before == '+' || before == '-') && i > 1 && (text[i - 2] == 'e' || text[i - 2] == 'E'))
+            before = 'e';
+
+        if (before == '.')
+            continue;
+
+        // Exponents beyond 8 digits mean nothing to a double; the cap keeps the parser's own sums in range too.
+        const auto limit = before == 'e' || before == 'E' ? (std::uint64_t) 99999999
+                                                          : (std::uint64_t) std::numeric_limits<std::int64_t>::max();
+        std::uint64_t value = 0;
+
+        for (; i < size && isDigit (text[i]); ++i)
+        {
+            const auto digit = (std::uint64_t) (text[i] - '0');
+
+            if (value > (limit - digit) / 10)
+                return true;
+
+            value = value * 10 + digit;
+        }
+
+        --i; // the character after the digits is looked at in the next round
+    }
+
+    return false;
+}
+
 juce::String numberedName (const juce::String& path, int number, const char* extension)
 {
     return path + (number <= 9 ? "_0" : "_") + juce::String (number) + extension;
@@ -85,7 +148,8 @@ juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePat
     const auto* chars = reinterpret_cast<const char*> (description);
 
     if (descriptionSize > (unsigned) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (chars, (int) descriptionSize))
+        || ! juce::CharPointer_UTF8::isValidString (chars, (int) descriptionSize)
+        || hasNumberTooLargeToParse (chars, descriptionSize))
         return result;
 
     const auto text = juce::String::fromUTF8 (chars, (int) descriptionSize);
