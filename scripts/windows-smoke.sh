@@ -78,7 +78,8 @@ winData="$WINEPREFIX/drive_c/ProgramData/Zeltram/Tambrix"
 # mount namespace, so the real product data folder is never touched.
 linuxDataRoot="$smoke/linux-opt"
 mkdir -p "$linuxDataRoot"
-rm -f "$winData/appdata/TambrixInstrument.zta"
+# Both data folders hold the archive and nothing else, so both renders start from the same state.
+rm -rf "$winData"
 
 if [ "$hasInstrumentTool" = 1 ]; then
     instrument="$out/instrument/appdata/TambrixInstrument.zta"
