@@ -36,7 +36,8 @@ option (TAMBRIX_WINDOWS_UNIT_TESTS "Build tambrix_windows_tests, the unit tests 
 if (TAMBRIX_WINDOWS_UNIT_TESTS)
     find_package (GTest CONFIG REQUIRED)
 
-    set (posixOnly "#include <(sys/[a-z]+|unistd|fcntl|dlfcn|pthread|signal|poll)\\.h>|posix_memalign|[^a-z_]mmap ?\\(")
+    set (posixOnly "#include <(sys/[a-z]+|unistd|fcntl|dlfcn|pthread|signal|poll)\\.h>")
+    string (APPEND posixOnly "|posix_memalign|[^a-z_]mmap ?\\(")
     file (GLOB_RECURSE testSources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*.cpp")
     set (windowsTestSources)
 

@@ -68,7 +68,8 @@ fetchSource() {
     fi
     for version in $versions; do
         rm -rf "$src/$package-"* "$src/$package"_*
-        if (cd "$src" && timeout 300 apt-get -qq "${aptOptions[@]}" source "$package=$version" >> "$deps/fetch.log" 2>&1); then
+        if (cd "$src" && timeout 300 apt-get -qq "${aptOptions[@]}" source "$package=$version") \
+            >> "$deps/fetch.log" 2>&1; then
             folder="$(ls -d "$src/$package-"*/ | head -n 1)"
             echo "$version" > "$folder/.version"
             echo "${folder%/}"
@@ -86,7 +87,8 @@ jpegSource="$(fetchSource libjpeg-turbo)"
 rm -rf "$prefix"
 mkdir -p "$prefix/include" "$prefix/lib"
 
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
 
 echo "win64-deps: building libpng from $(basename "$pngSource")"
 cmake -S "$pngSource" -B "$deps/build/png" "${common[@]}" \
