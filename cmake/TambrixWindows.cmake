@@ -25,6 +25,12 @@ set_target_properties (tambrix_win64_jpeg PROPERTIES
     IMPORTED_LOCATION "${TAMBRIX_WIN64_DEPS_DIR}/lib/libjpeg.a"
     INTERFACE_INCLUDE_DIRECTORIES "${TAMBRIX_WIN64_DEPS_DIR}/include")
 
+# The build runs its own code generators (the embedded resources), which are Windows programs here.
+if (NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message (WARNING "No CMAKE_CROSSCOMPILING_EMULATOR: install wine64 (Debian's package) so the build can run "
+        "its code generators")
+endif()
+
 # Every target that compiles JUCE's graphics module (the core library, and the host, which does not link
 # the core library) compiles its image loaders and links the codecs.
 target_link_libraries (juce_graphics INTERFACE tambrix_win64_png tambrix_win64_jpeg)
