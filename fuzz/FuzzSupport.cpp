@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "processor/CompressedSampleEncoder.h"
+#include "processor/TambrixAudioProcessor.h"
 #include "processor/WavSampleWriter.h"
 #include "storage/ProductDataFolder.h"
 #include "storage/ZTArchiveWriter.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace fuzz
@@ -169,5 +171,41 @@ void initialiseJuceOnce()
 juce::File getTemporaryDataFolder()
 {
     return getSession().dataFolder;
+}
+
+TambrixAudioProcessor& getSharedProcessor()
+{
+    // Made after the JUCE session, so destroyed before it.
+    static const auto processor = []
+    {
+        initialiseJuceOnce();
+        auto p = std::make_unique<TambrixAudioProcessor>();
+        p->setRateAndBufferSizeDetails (44100.0, 512);
+        p->prepareToPlay (44100.0, 512);
+        return p;
+    }();
+    return *processor;
+}
+
+void renderAndCheck (TambrixAudioProcessor& processor, int numFrames, bool hitPads)
+{
+    juce::AudioBuffer<float> buffer (2, numFrames);
+    juce::MidiBuffer midi;
+
+    if (hitPads && numFrames > 0)
+        for (int note = 36; note < 48; ++note)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (10 * (note - 35))),
+                           (note * 37) % numFrames);
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.processBlock (buffer, midi);
+    }
+
+    requireFinite (buffer.getReadPointer (0), numFrames, "left output");
+    requireFinite (buffer.getReadPointer (1), numFrames, "right output");
+
+    const auto peak = processor.outputPeak.load();
+    requireFinite (&peak, 1, "output peak");
 }
 } // namespace fuzz

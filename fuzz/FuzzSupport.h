@@ -2,6 +2,8 @@
 
 #include "storage/ZTUnarchiver.h"
 
+class TambrixAudioProcessor;
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -43,6 +45,16 @@ void initialiseJuceOnce();
 
 /** The temporary data folder that initialiseJuceOnce set up. */
 juce::File getTemporaryDataFolder();
+
+/** One processor per fuzzer process, prepared for 44.1 kHz and blocks of up to 512 frames, built over the
+    temporary data folder. Like a host's plug-in it keeps running between inputs.
+*/
+TambrixAudioProcessor& getSharedProcessor();
+
+/** Renders one block (under the callback lock, as a host does), with all twelve pads hit when hitPads is
+    set, and stops the run when the output or the output peak is not finite.
+*/
+void renderAndCheck (TambrixAudioProcessor& processor, int numFrames, bool hitPads);
 
 /** A decaying two-tone WAV file (16-bit PCM) of one or two channels. */
 juce::MemoryBlock makeWav (int numFrames, int numChannels);

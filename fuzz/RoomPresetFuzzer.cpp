@@ -1,62 +1,42 @@
-// Arbitrary bytes and sizes as a room preset, applied to a running reverb, followed by rendered blocks
-// whose output must stay finite.
+// Arbitrary bytes and sizes given to the processor's room-preset loader while it plays, followed by rendered
+// blocks whose output must stay finite. Input: a size byte (0: the real size; 1: a negative size; 2: zero;
+// 3: a null pointer; 128 and up: at most that less 128 bytes), then the preset bytes.
 #include "FuzzSupport.h"
 
-#include "effects/ReverbEngine.h"
-#include "effects/RoomPreset.h"
-#include "storage/BinaryData.h"
-
-#include <cmath>
-#include <cstdlib>
-#include <vector>
+#include "processor/TambrixAudioProcessor.h"
 
 namespace
 {
-constexpr int blockSize = 128;
-
-/** One engine for the whole run (building one costs more than fuzzing it), brought back each run to the
-    same settled state: room 0 applied, no ramp running, every line silent. Only the LFO phases carry over,
-    so a finding replays alone.
-*/
-ReverbEngine& getSettledReverb()
+TambrixAudioProcessor& getProcessorFeedingTheReverb()
 {
-    static ReverbEngine reverb (0.01f, 1.3f, 0.8f, 0.7f, 0.2f);
-    static const bool isReady = reverb.setSampleRate (44100.0f);
+    static auto& processor = []() -> TambrixAudioProcessor&
+    {
+        auto& p = fuzz::getSharedProcessor();
+        auto& parameters = p.getParameters();
 
-    if (! isReady)
-        std::abort();
+        // Every pad sends to the reverb and the reverb is heard, so whatever a room does reaches the output.
+        parameters[ParameterTables::reverbLevel]->setValueNotifyingHost (1.0f);
+        parameters[ParameterTables::reverbDecay]->setValueNotifyingHost (1.0f);
 
-    static int baselineSize = 0;
-    static const char* baseline = BinaryData::getNamedResource (RoomPreset::resourceName (0), baselineSize);
+        for (int pad = 0; pad < ParameterTables::numPads; ++pad)
+        {
+            parameters[ParameterTables::padParameterIndex (pad, ParameterTables::padGain)]->setValueNotifyingHost (
+                1.0f);
+            parameters[ParameterTables::padParameterIndex (pad, ParameterTables::padReverbSendGain)]
+                ->setValueNotifyingHost (1.0f);
+        }
 
-    reverb.loadRoomPreset (baseline, baselineSize);
-
-    float left = 0.0f, right = 0.0f;
-    float* channels[] = { &left, &right };
-    reverb.process (channels, 1);
-
-    for (auto* ramp : { &reverb.preDelayMs,
-                        &reverb.decaySeconds,
-                        &reverb.dampingHz,
-                        &reverb.spread,
-                        &reverb.modulationRate,
-                        &reverb.modulationDepth,
-                        &reverb.diffusion,
-                        &reverb.earlyLateMix })
-        ramp->finish();
-
-    reverb.clear();
-    return reverb;
+        return p;
+    }();
+    return processor;
 }
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto& reverb = getSettledReverb();
+    auto& processor = getProcessorFeedingTheReverb();
     fuzz::ByteReader input (data, size);
 
-    // The size the loader is told: the real size, or a negative, zero or shorter one.
     const auto sizeChoice = input.takeByte();
     std::size_t presetSize = 0;
     const auto* preset = input.rest (presetSize);
@@ -69,23 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     else if (sizeChoice >= 128)
         toldSize = toldSize < sizeChoice - 128 ? toldSize : sizeChoice - 128;
 
-    reverb.loadRoomPreset (sizeChoice == 3 ? nullptr : preset, toldSize);
+    processor.loadReverbPreset (sizeChoice == 3 ? nullptr : preset, toldSize);
 
-    std::vector<float> left (blockSize), right (blockSize);
-    float* channels[] = { left.data(), right.data() };
-
-    for (int block = 0; block < 2; ++block)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            left[(size_t) i] = std::sin (0.05f * (float) (block * blockSize + i));
-            right[(size_t) i] = -left[(size_t) i];
-        }
-
-        reverb.process (channels, blockSize);
-        fuzz::requireFinite (left.data(), blockSize, "reverb left");
-        fuzz::requireFinite (right.data(), blockSize, "reverb right");
-    }
-
+    fuzz::renderAndCheck (processor, 128, true);
+    fuzz::renderAndCheck (processor, 128, false);
     return 0;
 }

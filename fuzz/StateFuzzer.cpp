@@ -6,47 +6,10 @@
 
 #include "processor/TambrixAudioProcessor.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <memory>
 
 namespace
 {
-TambrixAudioProcessor& getProcessor()
-{
-    // One processor for the run, as in a host, which restores states into a plug-in that keeps playing.
-    // Made after the JUCE session, so destroyed before it.
-    static const auto processor = []
-    {
-        fuzz::initialiseJuceOnce();
-        auto p = std::make_unique<TambrixAudioProcessor>();
-        p->setRateAndBufferSizeDetails (44100.0, 512);
-        p->prepareToPlay (44100.0, 512);
-        return p;
-    }();
-    return *processor;
-}
-
-void render (TambrixAudioProcessor& processor, int numFrames, bool hitPads)
-{
-    juce::AudioBuffer<float> buffer (2, numFrames);
-    juce::MidiBuffer midi;
-
-    if (hitPads && numFrames > 0)
-        for (int note = 36; note < 48; ++note)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (10 * (note - 35))),
-                           (note * 37) % numFrames);
-
-    processor.processBlock (buffer, midi);
-    fuzz::requireFinite (buffer.getReadPointer (0), numFrames, "left output");
-    fuzz::requireFinite (buffer.getReadPointer (1), numFrames, "right output");
-
-    const auto peak = processor.outputPeak.load();
-
-    if (! std::isfinite (peak))
-        std::abort();
-}
-
 juce::MemoryBlock saveState (TambrixAudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -57,7 +20,7 @@ juce::MemoryBlock saveState (TambrixAudioProcessor& processor)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto& processor = getProcessor();
+    auto& processor = fuzz::getSharedProcessor();
     fuzz::ByteReader input (data, size);
     const auto mode = input.takeByte();
     std::size_t stateSize = 0;
@@ -82,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     static constexpr int blockSizes[] = { 512, 1, 0, 333 };
     const auto blockSize = blockSizes[(mode >> 2) & 3];
-    render (processor, blockSize, true);
-    render (processor, 64, false);
+    fuzz::renderAndCheck (processor, blockSize, true);
+    fuzz::renderAndCheck (processor, 64, false);
 
     // Whatever was restored, what is saved from it restores to itself.
     const auto saved = saveState (processor);
