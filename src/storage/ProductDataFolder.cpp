@@ -38,6 +38,10 @@ bool isContainedPathStep (const juce::String& step)
     if (step == ".." || step.startsWithChar ('~') || juce::File::isAbsolutePath (step))
         return false;
 
+    // Absolute on one platform or the other: the framework only knows its own platform's forms.
+    if (step.startsWithChar ('/') || step.startsWithChar ('\\') || step.containsChar (':'))
+        return false;
+
     // A backslash is an ordinary character here but a separator on Windows, where "..\x" would climb out.
     juce::StringArray parts;
     parts.addTokens (step, "\\/", "");

@@ -99,6 +99,9 @@ TEST (PathStepTest, AcceptsOnlyStepsThatStayInTheirFolder)
         { "~", false, "the home folder" },
         { "~root", false, "another user's home folder" },
         { "/etc", false, "an absolute path" },
+        { "\\\\server\\share", false, "a Windows network path" },
+        { "C:\\Windows", false, "a Windows drive path" },
+        { "D:", false, "a bare Windows drive" },
         { "a\\..\\b", false, "climbs out where a backslash separates" },
     };
 
