@@ -90,11 +90,16 @@ private:
         return (std::uint32_t) ((reverseBits (word) >> 1) >> (63 - numBits));
     }
 
+    /** The eight bytes from p as a little-endian number: one unaligned load (byte-swapped on a big-endian
+        machine) rather than eight byte loads, which the compiler does not merge.
+    */
     static std::uint64_t loadWord (const std::uint8_t* p) noexcept
     {
-        std::uint64_t word = 0;
-        for (int i = 7; i >= 0; --i)
-            word = (word << 8) | p[i];
+        std::uint64_t word;
+        std::memcpy (&word, p, sizeof (word));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64 (word);
+#endif
         return word;
     }
 

@@ -5,7 +5,8 @@
 SamplerEngine::SamplerEngine()
     : soundBanks ((size_t) numSounds), keysetTable ((size_t) numSounds), cleanBus ((size_t) (2 * maxBlockSize)),
       reverbSendLeft ((size_t) maxBlockSize), reverbSendRight ((size_t) maxBlockSize),
-      dirtSendLeft ((size_t) maxBlockSize), dirtSendRight ((size_t) maxBlockSize)
+      dirtSendLeft ((size_t) maxBlockSize), dirtSendRight ((size_t) maxBlockSize),
+      voiceFrames ((size_t) (numVoices * 2 * chunkFrames))
 {
 }
 
@@ -115,14 +116,59 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
         if (voice.isActive())
             activeVoices[numActive++] = &voice;
 
-    // Voice by voice rather than frame by frame: every bus sample still receives the voices in voice order,
-    // so the sums are the same, and each voice's state stays in registers for the whole block.
+    // Voice by voice rather than frame by frame, in chunks: each voice's frames are read and shaped, then the
+    // shelves run for several voices at once in SSE lanes (their recurrences overlap), then the voices are added
+    // to the buses in voice order. Every bus sample still receives the same products in the same order.
     const SamplerBuses buses {
         cleanBus.data(), reverbSendLeft.data(), reverbSendRight.data(), dirtSendLeft.data(), dirtSendRight.data()
     };
 
+    SamplerVoice::FrameRange ranges[numVoices];
+    float* frames[numVoices];
+
     for (int v = 0; v < numActive; ++v)
-        activeVoices[v]->renderAdding (numFrames, buses);
+        frames[v] = voiceFrames.data() + (size_t) (v * 2 * chunkFrames);
+
+    for (int offset = 0; offset < numFrames; offset += chunkFrames)
+    {
+        const auto n = std::min (chunkFrames, numFrames - offset);
+
+        for (int v = 0; v < numActive; ++v)
+            ranges[v] = activeVoices[v]->renderShaped (n, frames[v]);
+
+        // Voices sounding through the whole chunk go four or two at a time; the others alone.
+        SamplerVoice* full[numVoices];
+        float* fullFrames[numVoices];
+        int numFull = 0;
+
+        for (int v = 0; v < numActive; ++v)
+        {
+            if (ranges[v].first == 0 && ranges[v].end == n)
+            {
+                full[numFull] = activeVoices[v];
+                fullFrames[numFull++] = frames[v];
+            }
+            else if (ranges[v].first < ranges[v].end)
+            {
+                SamplerVoice::filterPair (*activeVoices[v], frames[v], nullptr, nullptr, ranges[v]);
+            }
+        }
+
+        int f = 0;
+
+        for (; f + 4 <= numFull; f += 4)
+            SamplerVoice::filterTwoPairs (full + f, fullFrames + f, { 0, n });
+
+        for (; f + 2 <= numFull; f += 2)
+            SamplerVoice::filterPair (*full[f], fullFrames[f], full[f + 1], fullFrames[f + 1], { 0, n });
+
+        if (f < numFull)
+            SamplerVoice::filterPair (*full[f], fullFrames[f], nullptr, nullptr, { 0, n });
+
+        for (int v = 0; v < numActive; ++v)
+            if (ranges[v].first < ranges[v].end)
+                activeVoices[v]->addToBuses (frames[v], ranges[v], buses, offset);
+    }
 }
 
 void SamplerEngine::clearBanks() noexcept

@@ -109,5 +109,9 @@ private:
     float sampleRate = 44100.0f;
     std::vector<float> cleanBus, reverbSendLeft, reverbSendRight, dirtSendLeft, dirtSendRight;
 
+    // Per-voice frames of one chunk of a block, shaped and then filtered in place (interleaved stereo).
+    static constexpr int chunkFrames = 256;
+    std::vector<float> voiceFrames;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerEngine)
 };

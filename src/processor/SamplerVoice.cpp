@@ -9,26 +9,43 @@ constexpr double shelfQ = (double) 0.3f;
 constexpr double lowShelfHz = 200.0;
 constexpr double highShelfHz = 6500.0;
 
-/** Two BiquadSections in lanes 0 and 1 of SSE registers. */
-struct SectionPair
+/** The four sections of one shelf stage for two voices: lanes (first left, first right, second left, second
+    right). A missing second voice leaves lanes 2 and 3 at zero.
+*/
+struct SectionQuad
 {
-    static SectionPair load (const BiquadSection& left, const BiquadSection& right) noexcept
+    static SectionQuad
+    load (const BiquadSection& a, const BiquadSection& b, const BiquadSection* c, const BiquadSection* d) noexcept
     {
-        return { _mm_setr_ps (left.b0, right.b0, 0.0f, 0.0f), _mm_setr_ps (left.b1, right.b1, 0.0f, 0.0f),
-                 _mm_setr_ps (left.b2, right.b2, 0.0f, 0.0f), _mm_setr_ps (left.a1, right.a1, 0.0f, 0.0f),
-                 _mm_setr_ps (left.a2, right.a2, 0.0f, 0.0f), _mm_setr_ps (left.s1, right.s1, 0.0f, 0.0f),
-                 _mm_setr_ps (left.s2, right.s2, 0.0f, 0.0f) };
+        const auto lanes = [&] (float BiquadSection::*field)
+        { return _mm_setr_ps (a.*field, b.*field, c != nullptr ? c->*field : 0.0f, d != nullptr ? d->*field : 0.0f); };
+
+        return { lanes (&BiquadSection::b0), lanes (&BiquadSection::b1), lanes (&BiquadSection::b2),
+                 lanes (&BiquadSection::a1), lanes (&BiquadSection::a2), lanes (&BiquadSection::s1),
+                 lanes (&BiquadSection::s2) };
     }
 
-    void store (BiquadSection& left, BiquadSection& right) const noexcept
+    void store (BiquadSection& a, BiquadSection& b, BiquadSection* c, BiquadSection* d) const noexcept
     {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, s1);
-        left.s1 = lanes[0];
-        right.s1 = lanes[1];
-        _mm_store_ps (lanes, s2);
-        left.s2 = lanes[0];
-        right.s2 = lanes[1];
+        alignas (16) float one[4], two[4];
+        _mm_store_ps (one, s1);
+        _mm_store_ps (two, s2);
+        a.s1 = one[0];
+        a.s2 = two[0];
+        b.s1 = one[1];
+        b.s2 = two[1];
+
+        if (c != nullptr)
+        {
+            c->s1 = one[2];
+            c->s2 = two[2];
+        }
+
+        if (d != nullptr)
+        {
+            d->s1 = one[3];
+            d->s2 = two[3];
+        }
     }
 
     /** BiquadSection::process in each lane, with the same operations in the same order. */
@@ -44,6 +61,56 @@ struct SectionPair
 
     __m128 b0, b1, b2, a1, a2, s1, s2;
 };
+
+/** Both shelf stages and the pan of two voices. */
+struct ShelfPair
+{
+    ShelfPair (SamplerVoice::Shelves& first, SamplerVoice::Shelves* second) noexcept
+        : a (first), b (second), low (SectionQuad::load (*first.lowLeft,
+                                                         *first.lowRight,
+                                                         second != nullptr ? second->lowLeft : nullptr,
+                                                         second != nullptr ? second->lowRight : nullptr)),
+          high (SectionQuad::load (*first.highLeft,
+                                   *first.highRight,
+                                   second != nullptr ? second->highLeft : nullptr,
+                                   second != nullptr ? second->highRight : nullptr)),
+          pan (_mm_setr_ps (first.panLeft,
+                            first.panRight,
+                            second != nullptr ? second->panLeft : 0.0f,
+                            second != nullptr ? second->panRight : 0.0f))
+    {
+    }
+
+    ~ShelfPair()
+    {
+        low.store (*a.lowLeft, *a.lowRight, b != nullptr ? b->lowLeft : nullptr, b != nullptr ? b->lowRight : nullptr);
+        high.store (
+            *a.highLeft, *a.highRight, b != nullptr ? b->highLeft : nullptr, b != nullptr ? b->highRight : nullptr);
+    }
+
+    __m128 process (__m128 x) noexcept { return high.process (_mm_mul_ps (low.process (x), pan)); }
+
+    SamplerVoice::Shelves& a;
+    SamplerVoice::Shelves* b;
+    SectionQuad low, high;
+    __m128 pan;
+};
+
+__m128 loadPair (const float* first, const float* second, int k) noexcept
+{
+    const auto lower = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (first + 2 * k)));
+    return second != nullptr
+               ? _mm_castpd_ps (_mm_loadh_pd (_mm_castps_pd (lower), reinterpret_cast<const double*> (second + 2 * k)))
+               : lower;
+}
+
+void storePair (float* first, float* second, int k, __m128 y) noexcept
+{
+    _mm_store_sd (reinterpret_cast<double*> (first + 2 * k), _mm_castps_pd (y));
+
+    if (second != nullptr)
+        _mm_storeh_pd (reinterpret_cast<double*> (second + 2 * k), _mm_castps_pd (y));
+}
 } // namespace
 
 void SamplerVoice::start (const SampleData& sampleToPlay,
@@ -263,75 +330,121 @@ bool SamplerVoice::renderFrame (float& left, float& right) noexcept
 }
 
 template <SamplerVoice::Format fmt>
-void SamplerVoice::renderFramesAdding (int firstFrame, int numFrames, const SamplerBuses& buses) noexcept
+int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept
 {
-    const auto g = gain;
-    const auto cleanShare = 1.0f - dirtMix;
-    const auto send = reverbSend;
-    const auto mix = dirtMix;
-
-    // The voice runs as a local copy: the compiler may then keep its state in registers, which it could not
-    // do for members that the float stores into the buses might alias.
     auto voice = *this;
-
-    // Left and right sections run side by side in lanes 0 and 1, with the same per-lane arithmetic as
-    // BiquadSection::process, so the results are the same to the bit.
-    auto low = SectionPair::load (voice.lowShelfLeft, voice.lowShelfRight);
-    auto high = SectionPair::load (voice.highShelfLeft, voice.highShelfRight);
-    const auto pan = _mm_setr_ps (voice.panLeft, voice.panRight, 0.0f, 0.0f);
+    auto end = numFrames;
 
     for (int k = firstFrame; k < numFrames; ++k)
     {
-        float l, r;
-        const auto isStillPlaying = voice.template nextShapedFrame<fmt> (l, r);
-
-        alignas (16) float filtered[4];
-        _mm_store_ps (filtered, high.process (_mm_mul_ps (low.process (_mm_setr_ps (l, r, 0.0f, 0.0f)), pan)));
-
-        // (L g) m rather than L (g m): the products round as the mix defines them.
-        const auto lg = filtered[0] * g;
-        const auto rg = filtered[1] * g;
-        buses.clean[2 * k] += lg * cleanShare;
-        buses.clean[2 * k + 1] += rg * cleanShare;
-        buses.reverbLeft[k] += lg * send;
-        buses.reverbRight[k] += rg * send;
-        buses.dirtLeft[k] += lg * mix;
-        buses.dirtRight[k] += rg * mix;
-
-        if (! isStillPlaying)
+        if (! voice.template nextShapedFrame<fmt> (shaped[2 * k], shaped[2 * k + 1]))
+        {
+            end = k + 1;
             break;
+        }
     }
 
-    low.store (voice.lowShelfLeft, voice.lowShelfRight);
-    high.store (voice.highShelfLeft, voice.highShelfRight);
     *this = voice;
+    return end;
 }
 
-void SamplerVoice::renderAdding (int numFrames, const SamplerBuses& buses) noexcept
+SamplerVoice::FrameRange SamplerVoice::renderShaped (int numFrames, float* shaped) noexcept
 {
     if (! active || numFrames <= 0)
-        return;
+        return {};
 
-    // The start delay adds nothing: its frames are silence.
     const auto waited = startDelay < numFrames ? startDelay : numFrames;
     startDelay -= waited;
 
     if (waited == numFrames)
-        return;
+        return { numFrames, numFrames };
 
     switch (format)
     {
         case Format::pcmMono:
-            renderFramesAdding<Format::pcmMono> (waited, numFrames, buses);
-            break;
+            return { waited, renderShapedFrames<Format::pcmMono> (waited, numFrames, shaped) };
         case Format::pcmStereo:
-            renderFramesAdding<Format::pcmStereo> (waited, numFrames, buses);
-            break;
+            return { waited, renderShapedFrames<Format::pcmStereo> (waited, numFrames, shaped) };
         case Format::compressedMono:
-            renderFramesAdding<Format::compressedMono> (waited, numFrames, buses);
-            break;
+            return { waited, renderShapedFrames<Format::compressedMono> (waited, numFrames, shaped) };
         case Format::compressedStereo:
-            renderFramesAdding<Format::compressedStereo> (waited, numFrames, buses);
-            break;
+            return { waited, renderShapedFrames<Format::compressedStereo> (waited, numFrames, shaped) };
+    }
+
+    return {};
+}
+
+void SamplerVoice::filterPair (
+    SamplerVoice& first, float* firstFrames, SamplerVoice* second, float* secondFrames, FrameRange range) noexcept
+{
+    auto shelvesA = first.getShelves();
+    auto shelvesB = second != nullptr ? second->getShelves() : Shelves {};
+    ShelfPair pair (shelvesA, second != nullptr ? &shelvesB : nullptr);
+
+    for (int k = range.first; k < range.end; ++k)
+        storePair (firstFrames, secondFrames, k, pair.process (loadPair (firstFrames, secondFrames, k)));
+}
+
+void SamplerVoice::filterTwoPairs (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept
+{
+    auto s0 = fourVoices[0]->getShelves(), s1 = fourVoices[1]->getShelves();
+    auto s2 = fourVoices[2]->getShelves(), s3 = fourVoices[3]->getShelves();
+    ShelfPair one (s0, &s1), two (s2, &s3);
+
+    for (int k = range.first; k < range.end; ++k)
+    {
+        const auto x1 = loadPair (frames[0], frames[1], k);
+        const auto x2 = loadPair (frames[2], frames[3], k);
+        const auto y1 = one.process (x1);
+        const auto y2 = two.process (x2);
+        storePair (frames[0], frames[1], k, y1);
+        storePair (frames[2], frames[3], k, y2);
+    }
+}
+
+void SamplerVoice::addToBuses (const float* filtered,
+                               FrameRange range,
+                               const SamplerBuses& buses,
+                               int busOffset) const noexcept
+{
+    const auto g = _mm_set1_ps (gain);
+    const auto cleanShare = _mm_set1_ps (1.0f - dirtMix);
+    const auto send = _mm_set1_ps (reverbSend);
+    const auto mix = _mm_set1_ps (dirtMix);
+    auto k = range.first;
+
+    // Four frames at a time: each bus value gets the same products, (L g) m, as one frame at a time.
+    for (; k + 4 <= range.end; k += 4)
+    {
+        const auto lg01 = _mm_mul_ps (_mm_loadu_ps (filtered + 2 * k), g);
+        const auto lg23 = _mm_mul_ps (_mm_loadu_ps (filtered + 2 * k + 4), g);
+        auto* clean = buses.clean + 2 * (busOffset + k);
+        _mm_storeu_ps (clean, _mm_add_ps (_mm_loadu_ps (clean), _mm_mul_ps (lg01, cleanShare)));
+        _mm_storeu_ps (clean + 4, _mm_add_ps (_mm_loadu_ps (clean + 4), _mm_mul_ps (lg23, cleanShare)));
+
+        const auto left = _mm_shuffle_ps (lg01, lg23, _MM_SHUFFLE (2, 0, 2, 0));
+        const auto right = _mm_shuffle_ps (lg01, lg23, _MM_SHUFFLE (3, 1, 3, 1));
+        const auto at = busOffset + k;
+        _mm_storeu_ps (buses.reverbLeft + at,
+                       _mm_add_ps (_mm_loadu_ps (buses.reverbLeft + at), _mm_mul_ps (left, send)));
+        _mm_storeu_ps (buses.reverbRight + at,
+                       _mm_add_ps (_mm_loadu_ps (buses.reverbRight + at), _mm_mul_ps (right, send)));
+        _mm_storeu_ps (buses.dirtLeft + at, _mm_add_ps (_mm_loadu_ps (buses.dirtLeft + at), _mm_mul_ps (left, mix)));
+        _mm_storeu_ps (buses.dirtRight + at, _mm_add_ps (_mm_loadu_ps (buses.dirtRight + at), _mm_mul_ps (right, mix)));
+    }
+
+    const auto gs = gain, cs = 1.0f - dirtMix, ss = reverbSend, ms = dirtMix;
+
+    for (; k < range.end; ++k)
+    {
+        const auto lg = filtered[2 * k] * gs;
+        const auto rg = filtered[2 * k + 1] * gs;
+        const auto at = busOffset + k;
+        buses.clean[2 * at] += lg * cs;
+        buses.clean[2 * at + 1] += rg * cs;
+        buses.reverbLeft[at] += lg * ss;
+        buses.reverbRight[at] += rg * ss;
+        buses.dirtLeft[at] += lg * ms;
+        buses.dirtRight[at] += rg * ms;
     }
 }

@@ -52,11 +52,48 @@ public:
     */
     bool renderFrame (float& left, float& right) noexcept;
 
-    /** Renders numFrames frames, adding L g (1 - m), R g (1 - m) to the clean bus, L g s, R g s to the reverb
-        sends and L g m, R g m to the dirt sends (g gain, s reverb send, m dirt mix). Gives the same sums as
-        calling renderFrame per frame; stops adding once the voice ends.
+    /** Frames [first, end) of a chunk that a voice sounds in. */
+    struct FrameRange
+    {
+        int first = 0, end = 0;
+    };
+
+    /** Block rendering in three stages, which together give the buses the same sums as calling renderFrame
+        once per frame (the engine runs them chunk by chunk). Stage one: waits out the start delay and writes the
+        frames before the shelves (transient and decay applied), interleaved, from shaped[2 * first] on; end is
+        below numFrames when the voice ends within the chunk.
     */
-    void renderAdding (int numFrames, const SamplerBuses& buses) noexcept;
+    FrameRange renderShaped (int numFrames, float* shaped) noexcept;
+
+    /** Stage two: the shelves and the pan, in place, over frames [range.first, range.end) of the shaped frames of
+        two voices (second null: one voice), the left and right sections of both in the four lanes of one
+        register, with the per-lane arithmetic of BiquadSection::process.
+    */
+    static void filterPair (
+        SamplerVoice& first, float* firstFrames, SamplerVoice* second, float* secondFrames, FrameRange range) noexcept;
+
+    /** Stage two for four voices sounding over the same range: two pairs in one loop, so that their filter
+        recurrences overlap.
+    */
+    static void filterTwoPairs (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept;
+
+    /** Stage three: adds the filtered frames [range.first, range.end) to the buses at busOffset + frame: L g (1 - m),
+        R g (1 - m) to the clean bus, L g s, R g s to the reverb sends and L g m, R g m to the dirt sends (g gain,
+        s reverb send, m dirt mix).
+    */
+    void addToBuses (const float* filtered, FrameRange range, const SamplerBuses& buses, int busOffset) const noexcept;
+
+    /** The voice's four shelf sections and its pan, for the block renderer's lanes. */
+    struct Shelves
+    {
+        BiquadSection *lowLeft = nullptr, *lowRight = nullptr, *highLeft = nullptr, *highRight = nullptr;
+        float panLeft = 0.0f, panRight = 0.0f;
+    };
+
+    Shelves getShelves() noexcept
+    {
+        return { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight, panLeft, panRight };
+    }
 
     bool isActive() const noexcept { return active; }
     std::uint32_t getStartCounter() const noexcept { return startCounter; }
@@ -94,7 +131,7 @@ private:
     bool nextShapedFrame (float& left, float& right) noexcept;
 
     template <Format format>
-    void renderFramesAdding (int firstFrame, int numFrames, const SamplerBuses& buses) noexcept;
+    int renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept;
 
     BiquadSection lowShelfLeft, lowShelfRight;
     BiquadSection highShelfLeft, highShelfRight;
