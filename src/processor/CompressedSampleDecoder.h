@@ -4,6 +4,30 @@
 #include <cstdint>
 #include <cstring>
 
+namespace decoderDetail
+{
+/** Each byte with its bit order reversed. */
+struct ReversedBytes
+{
+    constexpr ReversedBytes()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            int r = 0;
+
+            for (int b = 0; b < 8; ++b)
+                r |= ((i >> b) & 1) << (7 - b);
+
+            values[i] = (std::uint8_t) r;
+        }
+    }
+
+    std::uint8_t values[256] {};
+};
+
+inline constexpr ReversedBytes reversedBytes {};
+} // namespace decoderDetail
+
 /** Decodes a compressed sample stream frame by frame, as a voice plays it.
 
     The stream is a 16-byte header (magic, reserved, frame count u32 at 8, frames per block u16 at 12, channel
@@ -85,8 +109,16 @@ private:
             (byteIndex + 8 <= dataSize ? loadWord (streamData + byteIndex) : loadTail (byteIndex)) >> (bitPosition & 7);
         bitPosition += (std::uint64_t) numBits;
 
-        // The stream's first bit is the word's lowest; reversed it leads. Shifting in two steps keeps a
-        // 0-bit read defined.
+        // The stream's first bit is the word's lowest; reversed it leads. Reads of up to 16 bits (every value of
+        // a 16-bit stream) reverse two bytes through a table; longer ones the whole word. Shifting in two steps
+        // keeps a 0-bit read defined.
+        if (numBits <= 16)
+        {
+            const auto& reversed = decoderDetail::reversedBytes.values;
+            const auto low16 = (std::uint32_t) (reversed[word & 0xffu] << 8) | reversed[(word >> 8) & 0xffu];
+            return low16 >> (16 - numBits);
+        }
+
         return (std::uint32_t) ((reverseBits (word) >> 1) >> (63 - numBits));
     }
 
