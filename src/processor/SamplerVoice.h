@@ -125,10 +125,11 @@ private:
     };
 
     /** Reads the next frame and applies transient and decay (everything before the shelves); false when the
-        voice ends with it.
+        voice ends with it. Forced inline: in the block loops the voice's state then stays in registers rather
+        than going through memory every frame (the compiler does not inline the compressed formats by itself).
     */
     template <Format format>
-    bool nextShapedFrame (float& left, float& right) noexcept;
+    [[gnu::always_inline]] inline bool nextShapedFrame (float& left, float& right) noexcept;
 
     template <Format format>
     int renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept;
