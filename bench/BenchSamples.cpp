@@ -17,6 +17,8 @@ const char* getName (BenchSampleFormat format) noexcept
             return "pcmMono";
         case BenchSampleFormat::pcmStereo:
             return "pcmStereo";
+        case BenchSampleFormat::compressedMono:
+            return "compressedMono";
         case BenchSampleFormat::compressedStereo:
             return "compressedStereo";
     }
@@ -26,7 +28,7 @@ const char* getName (BenchSampleFormat format) noexcept
 
 int getNumChannels (BenchSampleFormat format) noexcept
 {
-    return format == BenchSampleFormat::pcmMono ? 1 : 2;
+    return format == BenchSampleFormat::pcmMono || format == BenchSampleFormat::compressedMono ? 1 : 2;
 }
 
 namespace
@@ -69,7 +71,7 @@ bool BenchSampleSet::addSounds (
         const auto values = makeTone (numFrames, numChannels, s);
         const SampleData* sample = nullptr;
 
-        if (format == BenchSampleFormat::compressedStereo)
+        if (format == BenchSampleFormat::compressedMono || format == BenchSampleFormat::compressedStereo)
         {
             blocks.push_back (CompressedSampleEncoder::encode (values.data(), numFrames, numChannels));
             sample = engine.addCompressedSample (blocks.back().getData(), blocks.back().getSize());

@@ -12,6 +12,7 @@ enum class BenchSampleFormat
 {
     pcmMono,
     pcmStereo,
+    compressedMono,
     compressedStereo
 };
 

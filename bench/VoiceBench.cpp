@@ -122,8 +122,10 @@ const bool registered = []
 
     std::vector<VoiceCase> cases;
 
-    for (const auto format :
-         { BenchSampleFormat::pcmMono, BenchSampleFormat::pcmStereo, BenchSampleFormat::compressedStereo })
+    for (const auto format : { BenchSampleFormat::pcmMono,
+                               BenchSampleFormat::pcmStereo,
+                               BenchSampleFormat::compressedMono,
+                               BenchSampleFormat::compressedStereo })
     {
         for (const auto rate : { 1.0f, 1.3f })
             for (const auto numVoices : { 1, 8, 32 })
