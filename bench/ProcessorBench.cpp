@@ -134,7 +134,10 @@ struct Rig
 // in hand, so the scene simply goes on.
 Rig& getRig (Scene scene, int blockSize)
 {
-    static std::unique_ptr<Rig> rig, silentPartner;
+    // The framework and the data folder first, so that they outlive the kept processors at exit.
+    ensureJuceInitialised();
+    (void) BenchProductFolder::get();
+    static std::unique_ptr<Rig> rig;
 
     if (rig == nullptr || rig->scene != scene || rig->blockSize != blockSize)
     {
@@ -156,6 +159,8 @@ Rig& getRig (Scene scene, int blockSize)
 
 Rig& getSilentPartner (int blockSize)
 {
+    ensureJuceInitialised();
+    (void) BenchProductFolder::get();
     static std::unique_ptr<Rig> rig;
 
     if (rig == nullptr || rig->blockSize != blockSize)
