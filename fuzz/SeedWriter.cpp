@@ -1,19 +1,18 @@
 // Writes the starting corpus of every fuzzer from real data: the embedded room presets, samples made by
-// the encoders, archives made by the archive writer and, when given, entries of the built instrument
-// archive; states and presets once the processor writes them. Usage:
+// the encoders, archives made by the archive writer, states and preset files written by the processor
+// and, when given, entries of the built instrument archive. Usage:
 //   tambrix_fuzz_seeds <corpus folder> [instrument archive]
 // Each fuzzer's seeds go to a folder named after it; existing seeds are replaced.
 #include "FuzzSupport.h"
 
-#include "storage/BinaryData.h"
-
 #include "effects/RoomPreset.h"
 #include "presets/PresetLibrary.h"
 #include "processor/TambrixAudioProcessor.h"
+#include "storage/BinaryData.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cmath>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -38,7 +37,6 @@ public:
         block.append (prefix.begin(), prefix.size());
         block.append (data, size);
         (void) folder.getChildFile (name).replaceWithData (block.getData(), block.getSize());
-        ++numWritten;
     }
 
     void add (const juce::String& name, const juce::MemoryBlock& data, std::initializer_list<std::uint8_t> prefix = {})
@@ -46,11 +44,8 @@ public:
         add (name, data.getData(), data.getSize(), prefix);
     }
 
-    int getNumWritten() const noexcept { return numWritten; }
-
 private:
     juce::File folder;
-    int numWritten = 0;
 };
 
 struct ArchiveEntry
@@ -197,6 +192,7 @@ void writeArchiveSeeds (const juce::File& root, const std::vector<ArchiveEntry>&
     archives.add ("real-instrument", fuzz::makeArchive (names, entries));
     instruments.add ("real-instrument", fuzz::makeArchive (names, entries));
 }
+
 void writeStateSeeds (const juce::File& root)
 {
     fuzz::initialiseJuceOnce();
