@@ -61,6 +61,13 @@ public:
     const float* getDirtSendLeft() const noexcept { return dirtSendLeft.data(); }
     const float* getDirtSendRight() const noexcept { return dirtSendRight.data(); }
 
+    /** The same buses for the owner's effects, which run on them in place until the next renderBlock. */
+    float* getCleanBus() noexcept { return cleanBus.data(); }
+    float* getReverbSendLeft() noexcept { return reverbSendLeft.data(); }
+    float* getReverbSendRight() noexcept { return reverbSendRight.data(); }
+    float* getDirtSendLeft() noexcept { return dirtSendLeft.data(); }
+    float* getDirtSendRight() noexcept { return dirtSendRight.data(); }
+
     /** Deletes every sample and empties every bank (random order, no slots, last picks 0). Not while audio runs. */
     void clearBanks() noexcept;
 

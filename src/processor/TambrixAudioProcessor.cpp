@@ -230,12 +230,11 @@ void TambrixAudioProcessor::processPiece (float* left, float* right, int numFram
 {
     sampler.renderBlock (numFrames);
 
-    // The engine's buses are working space of this block: the effects run on them in place.
-    auto* clean = const_cast<float*> (sampler.getCleanBus());
-    auto* dirtLeft = const_cast<float*> (sampler.getDirtSendLeft());
-    auto* dirtRight = const_cast<float*> (sampler.getDirtSendRight());
-    auto* sendLeft = const_cast<float*> (sampler.getReverbSendLeft());
-    auto* sendRight = const_cast<float*> (sampler.getReverbSendRight());
+    auto* clean = sampler.getCleanBus();
+    auto* dirtLeft = sampler.getDirtSendLeft();
+    auto* dirtRight = sampler.getDirtSendRight();
+    auto* sendLeft = sampler.getReverbSendLeft();
+    auto* sendRight = sampler.getReverbSendRight();
 
     for (int i = 0; i < numFrames; ++i)
     {
