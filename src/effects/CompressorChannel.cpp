@@ -1,6 +1,8 @@
 #include "effects/CompressorChannel.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -20,9 +22,22 @@ int ceilSamples (int sampleRate, float seconds, int maximum) noexcept
     return static_cast<int> (samples);
 }
 
+bool isSubnormal (float y) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &y, sizeof (bits));
+    return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
+}
+
 float applyLimiter (const GainComputer& limiter, float y) noexcept
 {
     const float reductionDb = limiter.computeReduction (y);
+
+    // No reduction is a gain of exactly 1: y * 1 is y, except for a subnormal y while denormals are flushed,
+    // which keeps the multiplication.
+    if (limiter.fullPath == 0 && reductionDb == 0.0f && ! isSubnormal (y))
+        return y;
+
     return y * static_cast<float> (std::pow (10.0, static_cast<double> (reductionDb / 20.0f)));
 }
 } // namespace
@@ -127,6 +142,14 @@ void CompressorChannel::setLookAhead (float seconds) noexcept
     lookAheadSeconds = seconds;
     lookAheadSamples = lookAheadToSamples (sampleRate, windowSamples, seconds);
     detectorDelay->setDelay (windowSamples - lookAheadSamples);
+}
+
+void CompressorChannel::setFullPath (bool shouldUseFullPath) noexcept
+{
+    const int flag = shouldUseFullPath ? 1 : 0;
+    limiter->fullPath = flag;
+    detector->fullPath = flag;
+    detector->gainComputer->fullPath = flag;
 }
 
 void CompressorChannel::processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept

@@ -55,6 +55,11 @@ struct CompressorChannel
     void setThreshold (float thresholdDb) noexcept { detector->setThreshold (thresholdDb); }
     void setRatio (float ratio) noexcept { detector->setRatio (ratio); }
 
+    /** Non-zero computes every level and gain, with none of the bit-identical shortcuts of the detector and
+        the limiter; only to compare against them.
+    */
+    void setFullPath (bool shouldUseFullPath) noexcept;
+
     /** Compresses one stereo sample in place; the detector hears the mean of the two detector magnitudes. */
     void processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept;
 

@@ -4,6 +4,8 @@
 #include "effects/GainComputer.h"
 #include "effects/SidechainHighPass.h"
 
+#include <cstdint>
+
 /** Turns a detector sample into the linear gain that the compressor applies: side-chain high-pass, gain
     computer, envelope of the squared reduction in dB, make-up.
 
@@ -68,6 +70,13 @@ struct CompressorDetector
     GainComputer* gainComputer = nullptr;
     EnvelopeFollower* envelope = nullptr;
     int sidechainEnabled = 0;
+
+    /** Non-zero takes the power of ten for every sample; only to compare against the reuse of the last gain. */
+    int fullPath = 0;
+
+    // The last gain and the bits of its exponent: a pure mapping, so it never goes stale (10^0 = 1 to start).
+    std::uint32_t lastExponentBits = 0;
+    float lastGain = 1.0f;
 
 private:
     void updateAutomaticMakeUp() noexcept;

@@ -20,6 +20,9 @@ struct GainComputer
 
     /** Gain reduction in dB for the sample x: 0 for x = 0 and below the knee, (L - T) * (1 / ratio - 1) above
         it, and the quadratic blend inside it. At most 0 for ratios of 1 and above.
+
+        Unless fullPath is set, a sample whose level is certainly below the knee (told from its binary exponent
+        and leading mantissa bits) returns 0 without the logarithm; the result is bit-identical either way.
     */
     float computeReduction (float x) const noexcept;
 
@@ -29,4 +32,7 @@ struct GainComputer
     float ratio = 0.0f;
     float thresholdDb = 0.0f;
     float kneeDb = 0.0f;
+
+    /** Non-zero takes the logarithm for every sample; only to compare against the shortcut. */
+    int fullPath = 0;
 };

@@ -252,6 +252,10 @@ void ZTDampforge::process (
         if (auto* channel = activeChannels[band])
             channel->setRelease (releaseFactor * bandConstants[band].releaseSeconds);
 
+    for (auto* channel : activeChannels)
+        if (channel != nullptr)
+            channel->setFullPath (! skipUnchangedBandSettings);
+
     if (inLeft == nullptr || outLeft == nullptr)
         return;
 

@@ -78,8 +78,9 @@ public:
     CompressorChannel* channelSetB[numBands] {};
 
     /** Skips updateBandSettings while its inputs (the amount ramp's current value and the ratio scale) are
-        unchanged since the last run on the same channel set; the result is bit-identical either way. Off only
-        to compare against the full path.
+        unchanged since the last run on the same channel set, and lets process use the channels' shortcuts
+        (CompressorChannel::setFullPath); the result is bit-identical either way. Off only to compare against
+        the full per-sample path.
     */
     bool skipUnchangedBandSettings = true;
 
