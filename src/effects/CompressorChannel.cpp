@@ -1,8 +1,6 @@
 #include "effects/CompressorChannel.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -20,25 +18,6 @@ int ceilSamples (int sampleRate, float seconds, int maximum) noexcept
         return maximum;
 
     return static_cast<int> (samples);
-}
-
-bool isSubnormal (float y) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &y, sizeof (bits));
-    return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
-}
-
-float applyLimiter (const GainComputer& limiter, float y) noexcept
-{
-    const float reductionDb = limiter.computeReduction (y);
-
-    // No reduction is a gain of exactly 1: y * 1 is y, except for a subnormal y while denormals are flushed,
-    // which keeps the multiplication.
-    if (limiter.fullPath == 0 && reductionDb == 0.0f && ! isSubnormal (y))
-        return y;
-
-    return y * static_cast<float> (std::pow (10.0, static_cast<double> (reductionDb / 20.0f)));
 }
 } // namespace
 
@@ -150,20 +129,4 @@ void CompressorChannel::setFullPath (bool shouldUseFullPath) noexcept
     limiter->fullPath = flag;
     detector->fullPath = flag;
     detector->gainComputer->fullPath = flag;
-}
-
-void CompressorChannel::processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept
-{
-    float yL = leftDelay->process (left);
-    float yR = rightDelay->process (right);
-
-    const auto mean = static_cast<float> (
-        (std::abs (static_cast<double> (detectorLeft)) + std::abs (static_cast<double> (detectorRight))) * 0.5);
-    const float gain = detector->process (detectorDelay->process (mean));
-
-    yL = yL * gain;
-    yR = yR * gain;
-
-    left = applyLimiter (*limiter, yL);
-    right = applyLimiter (*limiter, yR);
 }

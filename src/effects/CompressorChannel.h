@@ -4,6 +4,10 @@
 #include "effects/GainComputer.h"
 #include "effects/SampleDelayLine.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 /** ceil (sampleRate * seconds) in single precision, clamped to 0..maximum (NaN gives 0). */
 int lookAheadToSamples (int sampleRate, int maximum, float seconds) noexcept;
 
@@ -75,3 +79,42 @@ struct CompressorChannel
     CompressorDetector* detector = nullptr;
     GainComputer* limiter = nullptr;
 };
+
+namespace compressorChannelDetail
+{
+inline bool isSubnormal (float y) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &y, sizeof (bits));
+    return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
+}
+
+inline float applyLimiter (const GainComputer& limiter, float y) noexcept
+{
+    const float reductionDb = limiter.computeReduction (y);
+
+    // No reduction is a gain of exactly 1: y * 1 is y, except for a subnormal y while denormals are flushed,
+    // which keeps the multiplication.
+    if (limiter.fullPath == 0 && reductionDb == 0.0f && ! isSubnormal (y))
+        return y;
+
+    return y * static_cast<float> (std::pow (10.0, static_cast<double> (reductionDb / 20.0f)));
+}
+} // namespace compressorChannelDetail
+
+inline void
+CompressorChannel::processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept
+{
+    float yL = leftDelay->process (left);
+    float yR = rightDelay->process (right);
+
+    const auto mean = static_cast<float> (
+        (std::abs (static_cast<double> (detectorLeft)) + std::abs (static_cast<double> (detectorRight))) * 0.5);
+    const float gain = detector->process (detectorDelay->process (mean));
+
+    yL = yL * gain;
+    yR = yR * gain;
+
+    left = compressorChannelDetail::applyLimiter (*limiter, yL);
+    right = compressorChannelDetail::applyLimiter (*limiter, yR);
+}

@@ -1,8 +1,6 @@
 #include "effects/CompressorDetector.h"
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <new>
 
 CompressorDetector* CompressorDetector::create() noexcept
@@ -56,44 +54,6 @@ void CompressorDetector::setup (int newSampleRate,
     enableAutoMakeUp();
     setSidechainFrequency (sidechainHz);
     enableSidechain();
-}
-
-float CompressorDetector::process (float x) noexcept
-{
-    if (sidechainEnabled != 0)
-        x = sidechain->process (x);
-
-    const float reduction = gainComputer->computeReduction (x);
-
-    // The envelope follows the square of the reduction: it attacks while the reduction deepens.
-    float s = envelope->state;
-    const float squared = reduction * reduction;
-    const float c = squared > s ? envelope->attackCoefficient : envelope->releaseCoefficient;
-    s = (1.0f - c) * s + squared * c;
-    envelope->state = s;
-
-    const auto smoothedDb = static_cast<float> (std::sqrt (static_cast<double> (s)));
-    const float exponent = (makeUpDb - smoothedDb) / 20.0f;
-
-    if (fullPath == 0)
-    {
-        // 10^0 is exactly 1; a subnormal exponent compares equal to 0 only while denormals are flushed, and
-        // then it is read as 0 by the power as well.
-        if (exponent == 0.0f)
-            return 1.0f;
-
-        // The same exponent as last time gives the same gain, unless that gain was subnormal, which depends on
-        // whether denormals are flushed.
-        std::uint32_t bits;
-        std::memcpy (&bits, &exponent, sizeof (bits));
-
-        if (bits == lastExponentBits && lastGain >= std::numeric_limits<float>::min())
-            return lastGain;
-    }
-
-    std::memcpy (&lastExponentBits, &exponent, sizeof (lastExponentBits));
-    lastGain = static_cast<float> (std::pow (10.0, static_cast<double> (exponent)));
-    return lastGain;
 }
 
 void CompressorDetector::setSampleRate (int newSampleRate) noexcept

@@ -1,52 +1,6 @@
 #include "effects/GainComputer.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <new>
-
-namespace
-{
-constexpr int mantissaBits = 5;
-constexpr int numBuckets = 1 << mantissaBits;
-
-// 20 log10 (2), to well within the margin below.
-constexpr double decibelsPerOctave = 6.020599913279624;
-
-// For each run of mantissas [1 + k / 32, 1 + (k + 1) / 32): 20 log10 of its open upper end, which no mantissa
-// in the run reaches, plus 0.01 dB, far more than the rounding of the level to float (under 1e-4 dB even at
-// 760 dB) and of the bound itself.
-constexpr double mantissaBoundsDb[numBuckets] = {
-    0.27727923115963005, 0.53657877444698288, 0.78836132060739317, 1.0330504489476258, 1.2710349149417806,
-    1.5026723659380836,  1.7282925741318644,  1.9482002601611283,  2.1626775679965902, 2.3719862415598896,
-    2.5763695451936113,  2.7760539633256283,  2.9712507091087534,  3.1621570672333617, 3.3489575923162294,
-    3.5318251811136245,  3.7109220341721536,  3.8864005203222565,  4.0584039555606077, 4.2270673062978634,
-    4.3925178256176611,  4.5548756300612503,  4.7142542234867575,  4.8707609737258881, 5.0244975470517081,
-    5.1755603048606256,  5.3240406664447644,  5.4700254412747524,  5.6135971338172208, 5.7548342235669576,
-    5.8938114226735152,  6.030599913279624,
-};
-
-// True when 20 log10 |x|, rounded to float as the curve computes it, is certainly below edgeDb. x is not 0.
-bool isCertainlyBelow (float x, float edgeDb) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    const auto biasedExponent = static_cast<int> ((bits >> 23) & 0xffu);
-
-    // Infinity and NaN take the full path.
-    if (biasedExponent == 0xff)
-        return false;
-
-    // Subnormals lie below 2^-126, about -758.6 dB.
-    if (biasedExponent == 0)
-        return static_cast<double> (edgeDb) > -758.0;
-
-    const auto bucket = static_cast<int> ((bits >> (23 - mantissaBits)) & (numBuckets - 1));
-    const double upperBoundDb =
-        static_cast<double> (biasedExponent - 127) * decibelsPerOctave + mantissaBoundsDb[bucket];
-    return static_cast<double> (edgeDb) > upperBoundDb;
-}
-} // namespace
 
 GainComputer* GainComputer::create() noexcept
 {
@@ -63,30 +17,6 @@ void GainComputer::init (float newRatio, float newThresholdDb, float newKneeDb) 
     ratio = newRatio;
     thresholdDb = newThresholdDb;
     kneeDb = newKneeDb;
-}
-
-float GainComputer::computeReduction (float x) const noexcept
-{
-    // Silence has no level in dB; it gets no reduction rather than -infinity.
-    if (x == 0.0f)
-        return 0.0f;
-
-    if (fullPath == 0 && isCertainlyBelow (x, thresholdDb - kneeDb * 0.5f))
-        return 0.0f;
-
-    const auto level = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (x))));
-    const float slope = 1.0f / ratio - 1.0f;
-    const float halfKnee = kneeDb * 0.5f;
-
-    if (thresholdDb - halfKnee > level)
-        return 0.0f;
-
-    if (level >= thresholdDb + halfKnee)
-        return (level - thresholdDb) * slope;
-
-    // Reached only with a positive knee: a zero knee takes one of the two branches above.
-    const float intoKnee = level - thresholdDb + halfKnee;
-    return intoKnee * intoKnee * slope / (2.0f * kneeDb);
 }
 
 float GainComputer::makeUpOffset() const noexcept
