@@ -1,15 +1,70 @@
 #include "effects/MultiTapDelay4.h"
 
+#include <cstring>
+
+void MultiTapDelay4::updateTapCache() noexcept
+{
+    // The same clamping and split as setDelay.
+    const auto last = broadcast (static_cast<float> (size - 1));
+
+    for (int i = 0; i < maxTaps; ++i)
+    {
+        const auto clamped = min4 (max4 (tapTimes[i], zero4()), last);
+        tapWholeParts[i] = truncate4 (clamped);
+        tapFractions[i] = clamped - tapWholeParts[i];
+        tapOneMinusFractions[i] = one4() - tapFractions[i];
+        tapDelays[i] = clamped;
+    }
+
+    std::memcpy (static_cast<void*> (cachedTapTimes), tapTimes, sizeof (tapTimes));
+    cachedSize = size;
+}
+
 Float4 MultiTapDelay4::process (Float4 in) noexcept
 {
     accumulator = zero4();
     const int numTaps = juce::jlimit (0, maxTaps, tapCount);
 
+    if (buffer == nullptr || numTaps == 0)
+    {
+        for (int i = 0; i < numTaps; ++i)
+        {
+            setDelay (tapTimes[i]);
+            accumulator += read() * tapGains[i];
+        }
+
+        write (in);
+        return horizontalSum (accumulator);
+    }
+
+    // Each tap's clamped delay and its split into whole part and fraction change only with the tap times or the
+    // size, so they are kept; the reads are those of setDelay followed by read, tap by tap.
+    if (cachedSize != size || std::memcmp (cachedTapTimes, tapTimes, sizeof (tapTimes)) != 0)
+        updateTapCache();
+
+    const auto writePosition = broadcast (static_cast<float> (writeIndex));
+    Float4 tapPosition, tapPrevious;
+
     for (int i = 0; i < numTaps; ++i)
     {
-        setDelay (tapTimes[i]);
-        accumulator += read() * tapGains[i];
+        tapPosition = writePosition - tapWholeParts[i];
+        wrapBelowZero (tapPosition, sizeAsFloat4);
+
+        auto olderPosition = tapPosition - one4();
+        wrapBelowZero (olderPosition, sizeAsFloat4);
+        tapPrevious = gather (buffer, olderPosition);
+
+        const auto value = tapOneMinusFractions[i] * gather (buffer, tapPosition) + tapFractions[i] * tapPrevious;
+        accumulator += value * tapGains[i];
     }
+
+    // The line is left as the last tap's setDelay would leave it.
+    const int last = numTaps - 1;
+    delay = tapDelays[last];
+    fraction = tapFractions[last];
+    oneMinusFraction = tapOneMinusFractions[last];
+    readPosition = tapPosition;
+    previous = tapPrevious;
 
     write (in);
     return horizontalSum (accumulator);

@@ -18,4 +18,15 @@ struct MultiTapDelay4 : DelayLine4
     Float4 tapTimes[maxTaps];
     Float4 tapGains[maxTaps];
     int tapCount = 0;
+
+private:
+    void updateTapCache() noexcept;
+
+    // Derived from tapTimes and size by updateTapCache; cachedSize -1 marks them unset.
+    Float4 cachedTapTimes[maxTaps];
+    Float4 tapDelays[maxTaps];
+    Float4 tapWholeParts[maxTaps];
+    Float4 tapFractions[maxTaps];
+    Float4 tapOneMinusFractions[maxTaps];
+    int cachedSize = -1;
 };
