@@ -14,19 +14,3 @@ void DampedDelay4::setDecay (Float4 seconds) noexcept
     feedbackGain =
         exp4 (delay / sampleRate * broadcast (-3000.0f) / (seconds * broadcast (1000.0f)) * log4 (broadcast (10.0f)));
 }
-
-Float4 DampedDelay4::process (Float4 in) noexcept
-{
-    if (buffer == nullptr)
-        return zero4();
-
-    const auto y = readDamped();
-    buffer[writeIndex] = (y + in) * feedbackGain;
-
-    advanceReadPosition();
-
-    if (++writeIndex >= size)
-        writeIndex = 0;
-
-    return y;
-}

@@ -39,3 +39,19 @@ struct DampedDelay4 : DelayLine4
     Float4 onePlusC { 1.0f, 1.0f, 1.0f, 1.0f };
     Float4 sampleRate { 44100.0f, 44100.0f, 44100.0f, 44100.0f };
 };
+
+inline Float4 DampedDelay4::process (Float4 in) noexcept
+{
+    if (buffer == nullptr)
+        return zero4();
+
+    const auto y = readDamped();
+    buffer[writeIndex] = (y + in) * feedbackGain;
+
+    advanceReadPosition();
+
+    if (++writeIndex >= size)
+        writeIndex = 0;
+
+    return y;
+}

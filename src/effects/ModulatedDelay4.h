@@ -14,3 +14,39 @@ struct ModulatedDelay4 : DampedDelay4
     SineLfo lfo;
     Float4 depth;
 };
+
+inline Float4 ModulatedDelay4::process (Float4 in) noexcept
+{
+    if (buffer == nullptr)
+        return zero4();
+
+    const auto tap = readPosition;
+    const auto y = readDamped();
+
+    // The modulated offset is kept within the line (also for a NaN or oversized depth), so both reads stay in
+    // the buffer after one wrap in either direction.
+    const auto limit = broadcast (static_cast<float> (juce::jmax (0, size - 2)));
+    auto m = depth * lfo.next();
+    m = min4 (max4 (m, zero4() - limit), limit);
+
+    const auto wholeOffset = truncate4 (m);
+    const auto f = m - wholeOffset;
+
+    auto positionA = tap - wholeOffset;
+    wrapBelowZero (positionA, sizeAsFloat4);
+    wrapAtSize (positionA, sizeAsFloat4);
+    auto positionB = positionA - one4();
+    wrapBelowZero (positionB, sizeAsFloat4);
+
+    const auto a = gather (buffer, positionA);
+    const auto b = gather (buffer, positionB);
+
+    buffer[writeIndex] = feedbackGain * y + in;
+
+    advanceReadPosition();
+
+    if (++writeIndex >= size)
+        writeIndex = 0;
+
+    return (one4() - f) * a + f * b;
+}
