@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+namespace
+{
+bool sameBits (Float4 a, Float4 b) noexcept
+{
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (float4ToBits (a), float4ToBits (b))) == 0xffff;
+}
+} // namespace
+
 void MultiTapDelay4::updateTapCache() noexcept
 {
     // The same clamping and split as setDelay.
@@ -39,7 +47,12 @@ Float4 MultiTapDelay4::process (Float4 in) noexcept
 
     // Each tap's clamped delay and its split into whole part and fraction change only with the tap times or the
     // size, so they are kept; the reads are those of setDelay followed by read, tap by tap.
-    if (cachedSize != size || std::memcmp (cachedTapTimes, tapTimes, sizeof (tapTimes)) != 0)
+    bool isCacheValid = cachedSize == size;
+
+    for (int i = 0; i < maxTaps; ++i)
+        isCacheValid = isCacheValid && sameBits (cachedTapTimes[i], tapTimes[i]);
+
+    if (! isCacheValid)
         updateTapCache();
 
     const auto writePosition = broadcast (static_cast<float> (writeIndex));
