@@ -45,22 +45,10 @@ quietly() {
 
 quietly setup bash scripts/setup.sh
 
-packages=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+source "$root/scripts/lib/packages.sh"
+log "installing what the cross build needs (when missing)"
+quietly packages ensure_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
     wine64 dpkg-dev python3 util-linux
-)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-    log "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    timeout 600 $sudo_cmd apt-get update -qq
-    timeout 1200 $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
 
 # --- Wine: a prefix of our own, no display ----------------------------------------------------------------
 
