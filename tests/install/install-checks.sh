@@ -3,6 +3,7 @@
 #   install-checks.sh CMAKE BUILD_DIR CONFIG HOST CHECK
 # Exit status 0 passes, 77 skips (see CTest's SKIP_RETURN_CODE), anything else fails.
 set -euo pipefail
+source "$(dirname "$0")/../support/check-helpers.sh"
 
 cmake_command="$1"
 build="$2"
@@ -20,16 +21,6 @@ data_dir="$(cache_value TAMBRIX_DATA_INSTALL_DIR)"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-install-check.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
 
 [ -n "$vst3_dir" ] && [ -n "$data_dir" ] || fail "the build at $build has no install rules"
 
@@ -72,21 +63,6 @@ expect_preset_file() {
 
 summary_value() {
     sed -n "s/^$2: //p" "$1"
-}
-
-# As in the host checks: run a command with DATA_ROOT standing in for /opt in a private mount namespace.
-# Returns 125 when that is not possible here.
-run_with_product_data_root() {
-    local root="$1"
-    shift
-
-    case "$(realpath "$host") $(realpath "$bundle")" in
-        /opt/* | *" /opt/"*) return 125 ;;
-    esac
-
-    unshare --mount --map-root-user true 2>/dev/null || return 125
-    unshare --mount --map-root-user --propagation private \
-        sh -c 'mount --bind "$0" /opt && exec "$@"' "$root" "$@"
 }
 
 case "$check" in

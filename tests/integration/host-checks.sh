@@ -3,6 +3,7 @@
 #   host-checks.sh HOST BUNDLE CHECK [ARGS...]
 # Exit status 0 passes, 77 skips (see CTest's SKIP_RETURN_CODE), anything else fails.
 set -euo pipefail
+source "$(dirname "$0")/../support/check-helpers.sh"
 
 host="$1"
 bundle="$2"
@@ -12,40 +13,8 @@ shift 3
 work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-host-check.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
-
 # One note-on per pad: notes 36..47 cover the twelve pads once.
 every_pad_pattern="36:100@0,37:100@0.05,38:100@0.1,39:100@0.15,40:100@0.2,41:100@0.25,42:100@0.3,43:100@0.35,44:100@0.4,45:100@0.45,46:100@0.5,47:100@0.55"
-
-# The plug-in reads its data from the common application-data folder (/opt on Linux), which tests must not
-# touch. This runs a command with DATA_ROOT standing in for /opt, in a private mount namespace, so the
-# plug-in sees DATA_ROOT/Zeltram/Tambrix as its product data folder. Returns 125 when the machine does not
-# allow private mount namespaces or the host or bundle lives below /opt.
-#   run_with_product_data_root DATA_ROOT COMMAND [ARGS...]
-run_with_product_data_root() {
-    local root="$1"
-    shift
-
-    # The stand-in hides the real /opt, so nothing the command needs may live there.
-    case "$(realpath "$host") $(realpath "$bundle")" in
-        /opt/* | *" /opt/"*) return 125 ;;
-    esac
-
-    if ! unshare --mount --map-root-user true 2>/dev/null; then
-        return 125
-    fi
-
-    unshare --mount --map-root-user --propagation private \
-        sh -c 'mount --bind "$0" /opt && exec "$@"' "$root" "$@"
-}
 
 # Hook for the sound check: lays out a product data folder below DATA_ROOT holding the instrument archive.
 #   install_test_instrument DATA_ROOT ARCHIVE
