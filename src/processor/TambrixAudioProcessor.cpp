@@ -1,6 +1,7 @@
 #include "processor/TambrixAudioProcessor.h"
 
 #include "effects/DirtCharacter.h"
+#include "effects/RoomPreset.h"
 #include "processor/PadTrigger.h"
 #include "storage/BinaryData.h"
 #include "storage/ProductDataFolder.h"
@@ -10,8 +11,11 @@
 
 namespace
 {
-constexpr const char* roomPresetNames[TambrixAudioProcessor::numRooms] = { "normal_rmp", "dark_rmp", "bright_rmp",
-                                                                           "cold_rmp",   "warm_rmp", "boomy_rmp" };
+// The embedded preset bytes of room 0..5 (room 0 for anything else).
+const char* getRoomPresetData (int room, int& size) noexcept
+{
+    return BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
+}
 
 constexpr int reservedStateBytes = 128;
 
@@ -94,7 +98,7 @@ TambrixAudioProcessor::TambrixAudioProcessor()
     reverbPresetIndex.store (0);
 
     int size = 0;
-    const auto* room = BinaryData::getNamedResource (roomPresetNames[0], size);
+    const auto* room = getRoomPresetData (0, size);
     loadReverbPreset (room, size);
 
     reverb.decaySeconds.setTarget (2.0f);
@@ -104,11 +108,6 @@ TambrixAudioProcessor::TambrixAudioProcessor()
 }
 
 TambrixAudioProcessor::~TambrixAudioProcessor() = default;
-
-const char* TambrixAudioProcessor::getRoomPresetName (int room) noexcept
-{
-    return roomPresetNames[room >= 0 && room < numRooms ? room : 0];
-}
 
 float TambrixAudioProcessor::toneGain (float v) noexcept
 {
@@ -407,7 +406,7 @@ void TambrixAudioProcessor::selectReverbPreset (int room)
     reverbPresetIndex.store (index);
 
     int size = 0;
-    const auto* data = BinaryData::getNamedResource (roomPresetNames[index], size);
+    const auto* data = getRoomPresetData (index, size);
     loadReverbPreset (data, size);
 }
 
@@ -487,7 +486,7 @@ void TambrixAudioProcessor::readState (const void* data, int sizeInBytes, bool i
 
         reverbPresetIndex.store (room);
         int size = 0;
-        const auto* preset = BinaryData::getNamedResource (roomPresetNames[room], size);
+        const auto* preset = getRoomPresetData (room, size);
         reverb.loadRoomPreset (preset, size);
 
         dirtCharacter.store (storedCharacter);

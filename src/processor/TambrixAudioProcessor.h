@@ -3,6 +3,7 @@
 #include "effects/DampforgeParallel.h"
 #include "effects/DirtSection.h"
 #include "effects/ReverbEngine.h"
+#include "effects/RoomPreset.h"
 #include "presets/PresetLibrary.h"
 #include "processor/InstrumentBuilder.h"
 #include "processor/LinearRamp.h"
@@ -27,7 +28,7 @@ class TambrixAudioProcessor final : public juce::AudioProcessor, public juce::Ch
 {
 public:
     static constexpr int numPads = ParameterTables::numPads;
-    static constexpr int numRooms = 6;
+    static constexpr int numRooms = RoomPreset::numRooms;
 
     /** Bytes of a state block without, and with, the preset identity. */
     static constexpr int stateBlockSize = 48 + 4 * ParameterTables::numParameters + 4 + 4 + 128;
@@ -89,9 +90,6 @@ public:
 
     /** Applies a state block of any size; short or damaged input degrades field by field. Any non-audio thread. */
     void readState (const void* data, int sizeInBytes, bool isPreset);
-
-    /** The embedded preset name of room 0..5 ("normal_rmp" for anything else). */
-    static const char* getRoomPresetName (int room) noexcept;
 
     /** Largest magnitude of the left output since the editor last read it; raised once per block. */
     std::atomic<float> outputPeak { 0.0f };
