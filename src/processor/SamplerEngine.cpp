@@ -136,14 +136,22 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
         for (int v = 0; v < numActive; ++v)
             ranges[v] = activeVoices[v]->renderShaped (n, frames[v]);
 
-        // Voices sounding through the whole chunk go four or two at a time; the others alone.
+        // Voices sounding through the whole chunk go four or two at a time (mono ones four at a time among
+        // themselves first); the others alone.
         SamplerVoice* full[numVoices];
         float* fullFrames[numVoices];
-        int numFull = 0;
+        SamplerVoice* mono[numVoices];
+        float* monoFrames[numVoices];
+        int numFull = 0, numMono = 0;
 
         for (int v = 0; v < numActive; ++v)
         {
-            if (ranges[v].first == 0 && ranges[v].end == n)
+            if (ranges[v].first == 0 && ranges[v].end == n && activeVoices[v]->isMono())
+            {
+                mono[numMono] = activeVoices[v];
+                monoFrames[numMono++] = frames[v];
+            }
+            else if (ranges[v].first == 0 && ranges[v].end == n)
             {
                 full[numFull] = activeVoices[v];
                 fullFrames[numFull++] = frames[v];
@@ -152,6 +160,17 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
             {
                 SamplerVoice::filterPair (*activeVoices[v], frames[v], nullptr, nullptr, ranges[v]);
             }
+        }
+
+        int m = 0;
+
+        for (; m + 4 <= numMono; m += 4)
+            SamplerVoice::filterFourMono (mono + m, monoFrames + m, { 0, n });
+
+        for (; m < numMono; ++m)
+        {
+            full[numFull] = mono[m];
+            fullFrames[numFull++] = monoFrames[m];
         }
 
         int f = 0;

@@ -1,6 +1,7 @@
 #include "processor/SamplerVoice.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -329,23 +330,151 @@ bool SamplerVoice::renderFrame (float& left, float& right) noexcept
     return isStillPlaying;
 }
 
+namespace
+{
+/** pcmToFloat in each lane: the float quotient, which equals its double product rounded for every 16-bit
+    value.
+*/
+__m128 pcmToFloat4 (__m128i values) noexcept
+{
+    return _mm_div_ps (_mm_cvtepi32_ps (values), _mm_set1_ps (32767.0f));
+}
+
+/** The four little-endian bytes at p: two adjacent 16-bit values. */
+std::int32_t loadTwoValues (const std::uint8_t* p) noexcept
+{
+    std::int32_t word;
+    std::memcpy (&word, p, sizeof (word));
+    return word;
+}
+} // namespace
+
+template <SamplerVoice::Format fmt>
+bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
+{
+    constexpr auto isStereo = fmt == Format::pcmStereo;
+    const auto frameCount = sample->frameCount;
+
+    // The positions each frame reads at, and the one after the last: the same running sum as frame by frame.
+    const auto step = (double) rate;
+    const auto p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
+    const auto last = (double) (frameCount - 1);
+
+    if (p1 >= last || p2 >= last || p3 >= last || p4 >= last)
+        return false;
+
+    if (decayAmount < 1.0f
+        && (p1 > unshapedFrames || p2 > unshapedFrames || p3 > unshapedFrames || p4 > unshapedFrames))
+        return false;
+
+    const auto p = _mm_movelh_ps (_mm_cvtpd_ps (_mm_setr_pd (p0, p1)), _mm_cvtpd_ps (_mm_setr_pd (p2, p3)));
+    const auto index = _mm_cvttps_epi32 (p);
+    alignas (16) std::int32_t i[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (i), index);
+
+    for (const auto frame : i)
+        if (frame < 0 || frame > frameCount - 2)
+            return false;
+
+    const auto f = _mm_sub_ps (p, _mm_cvtepi32_ps (index));
+    const auto oneMinusF = _mm_sub_ps (_mm_set1_ps (1.0f), f);
+    const auto* bytes = sample->pcmFrames;
+    __m128 l, r;
+
+    if constexpr (isStereo)
+    {
+        // Each frame's left and right and the next frame's, as four 32-bit lanes, then transposed into
+        // (this left, this right, next left, next right) across the four frames.
+        const auto widen = [] (__m128i x) { return _mm_srai_epi32 (_mm_unpacklo_epi16 (x, x), 16); };
+        const auto load = [&] (int frame)
+        {
+            return _mm_castsi128_ps (
+                widen (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (bytes + 4 * (std::size_t) frame))));
+        };
+        auto a = load (i[0]), b = load (i[1]), c = load (i[2]), d = load (i[3]);
+        _MM_TRANSPOSE4_PS (a, b, c, d);
+        const auto thisLeft = pcmToFloat4 (_mm_castps_si128 (a));
+        const auto thisRight = pcmToFloat4 (_mm_castps_si128 (b));
+        const auto nextLeft = pcmToFloat4 (_mm_castps_si128 (c));
+        const auto nextRight = pcmToFloat4 (_mm_castps_si128 (d));
+        l = _mm_add_ps (_mm_mul_ps (thisLeft, oneMinusF), _mm_mul_ps (nextLeft, f));
+        r = _mm_add_ps (_mm_mul_ps (thisRight, oneMinusF), _mm_mul_ps (nextRight, f));
+    }
+    else
+    {
+        const auto pairs = _mm_setr_epi32 (loadTwoValues (bytes + 2 * (std::size_t) i[0]),
+                                           loadTwoValues (bytes + 2 * (std::size_t) i[1]),
+                                           loadTwoValues (bytes + 2 * (std::size_t) i[2]),
+                                           loadTwoValues (bytes + 2 * (std::size_t) i[3]));
+        const auto thisValue = pcmToFloat4 (_mm_srai_epi32 (_mm_slli_epi32 (pairs, 16), 16));
+        const auto nextValue = pcmToFloat4 (_mm_srai_epi32 (pairs, 16));
+        l = _mm_add_ps (_mm_mul_ps (thisValue, oneMinusF), _mm_mul_ps (nextValue, f));
+        r = l;
+    }
+
+    if (transientRemaining > 0.0f)
+    {
+        // The countdown runs frame by frame; the gain applies only to the frames it was still running for.
+        alignas (16) float remaining[4];
+        auto t = transientRemaining;
+
+        for (auto& value : remaining)
+        {
+            value = t;
+
+            if (t > 0.0f)
+                t -= 1.0f;
+        }
+
+        transientRemaining = t;
+        const auto counted = _mm_load_ps (remaining);
+        const auto g =
+            _mm_sub_ps (_mm_set1_ps (1.0f),
+                        _mm_mul_ps (_mm_div_ps (counted, _mm_set1_ps (transientLength)), _mm_set1_ps (transientDepth)));
+        const auto running = _mm_cmpgt_ps (counted, _mm_setzero_ps());
+        l = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (l, g)), _mm_andnot_ps (running, l));
+        r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
+    }
+
+    _mm_storeu_ps (out, _mm_unpacklo_ps (l, r));
+    _mm_storeu_ps (out + 4, _mm_unpackhi_ps (l, r));
+    position = p4;
+    return true;
+}
+
 template <SamplerVoice::Format fmt>
 int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept
 {
+    constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
     auto voice = *this;
-    auto end = numFrames;
 
-    for (int k = firstFrame; k < numFrames; ++k)
+    for (int k = firstFrame; k < numFrames;)
     {
-        if (! voice.template nextShapedFrame<fmt> (shaped[2 * k], shaped[2 * k + 1]))
+        if constexpr (! isCompressed)
         {
-            end = k + 1;
-            break;
+            if (k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
+            {
+                k += 4;
+                continue;
+            }
+        }
+
+        // Frames the four-frame path leaves (fade, end, clamp, the chunk's last few) go one by one, four before
+        // it is tried again.
+        const auto stop = isCompressed || numFrames - k < 4 ? numFrames : k + 4;
+
+        for (; k < stop; ++k)
+        {
+            if (! voice.template nextShapedFrame<fmt> (shaped[2 * k], shaped[2 * k + 1]))
+            {
+                *this = voice;
+                return k + 1;
+            }
         }
     }
 
     *this = voice;
-    return end;
+    return numFrames;
 }
 
 SamplerVoice::FrameRange SamplerVoice::renderShaped (int numFrames, float* shaped) noexcept
@@ -400,6 +529,35 @@ void SamplerVoice::filterTwoPairs (SamplerVoice* const* fourVoices, float* const
         storePair (frames[0], frames[1], k, y1);
         storePair (frames[2], frames[3], k, y2);
     }
+}
+
+void SamplerVoice::filterFourMono (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept
+{
+    Shelves s[4] = { fourVoices[0]->getShelves(),
+                     fourVoices[1]->getShelves(),
+                     fourVoices[2]->getShelves(),
+                     fourVoices[3]->getShelves() };
+
+    // A mono voice's left and right low shelves share coefficients, state and input, so they give the same
+    // output: one lane each. The pan then makes the two channels differ before the high shelves.
+    auto low = SectionQuad::load (*s[0].lowLeft, *s[1].lowLeft, s[2].lowLeft, s[3].lowLeft);
+    ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
+
+    for (int k = range.first; k < range.end; ++k)
+    {
+        const auto x = _mm_setr_ps (frames[0][2 * k], frames[1][2 * k], frames[2][2 * k], frames[3][2 * k]);
+        const auto y = low.process (x);
+        const auto y1 = one.high.process (_mm_mul_ps (_mm_unpacklo_ps (y, y), one.pan));
+        const auto y2 = two.high.process (_mm_mul_ps (_mm_unpackhi_ps (y, y), two.pan));
+        storePair (frames[0], frames[1], k, y1);
+        storePair (frames[2], frames[3], k, y2);
+    }
+
+    // The pairs store their low states when they go: both sides of each voice get the shared one.
+    one.low.s1 = _mm_unpacklo_ps (low.s1, low.s1);
+    one.low.s2 = _mm_unpacklo_ps (low.s2, low.s2);
+    two.low.s1 = _mm_unpackhi_ps (low.s1, low.s1);
+    two.low.s2 = _mm_unpackhi_ps (low.s2, low.s2);
 }
 
 void SamplerVoice::addToBuses (const float* filtered,

@@ -77,6 +77,11 @@ public:
     */
     static void filterTwoPairs (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept;
 
+    /** Stage two for four mono voices sounding over the same range: one low-shelf lane per voice, since a mono
+        voice's two low shelves see the same input and hold the same state.
+    */
+    static void filterFourMono (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept;
+
     /** Stage three: adds the filtered frames [range.first, range.end) to the buses at busOffset + frame: L g (1 - m),
         R g (1 - m) to the clean bus, L g s, R g s to the reverb sends and L g m, R g m to the dirt sends (g gain,
         s reverb send, m dirt mix).
@@ -96,6 +101,7 @@ public:
     }
 
     bool isActive() const noexcept { return active; }
+    bool isMono() const noexcept { return format == Format::pcmMono || format == Format::compressedMono; }
     std::uint32_t getStartCounter() const noexcept { return startCounter; }
     const SampleData* getSample() const noexcept { return sample; }
     double getPosition() const noexcept { return position; }
@@ -133,6 +139,13 @@ private:
 
     template <Format format>
     int renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept;
+
+    /** Four PCM frames into out[0 .. 7] with nextShapedFrame's arithmetic, lane by lane, when none of them
+        needs the decay fade, the end of the sample or the clamp of the read index; false (and nothing done)
+        otherwise.
+    */
+    template <Format format>
+    [[gnu::always_inline]] inline bool nextFourPcmFrames (float* out) noexcept;
 
     BiquadSection lowShelfLeft, lowShelfRight;
     BiquadSection highShelfLeft, highShelfRight;

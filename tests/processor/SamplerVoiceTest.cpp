@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -454,5 +456,56 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
         f = next (voice);
 
     EXPECT_EQ (f.left, value (1000));
+
+    // Block rendering at a quarter frame per output frame: four frames in a row can reach a position that
+    // rounds to the last frame (2^24 + 1.25) while the voice still plays on, which the four-frame path must
+    // leave to the clamped single frames. Both ways of rendering must agree frame for frame.
+    for (int k = 0; k < numFrames; ++k)
+        std::memcpy (data + 2 * (size_t) k, &k, 2);
+
+    SamplerVoice blockVoice, frameVoice;
+    s.rate = 0.25f;
+    s.startDelay = 1;
+    start (blockVoice, sample, s);
+    start (frameVoice, sample, s);
+
+    constexpr int chunk = 16384;
+    std::vector<float> shaped (2 * chunk), reference (2 * chunk);
+    long long mismatches = 0, comparedOneByOne = 0;
+
+    while (blockVoice.isActive())
+    {
+        // Far from the end both voices render whole chunks; near it the reference goes one frame per call,
+        // which never takes the four-frame path.
+        const auto nearTheEnd = frameVoice.getPosition() > (double) (1 << 24) - 4.0 * chunk;
+        const auto range = blockVoice.renderShaped (chunk, shaped.data());
+
+        if (! nearTheEnd)
+        {
+            const auto same = frameVoice.renderShaped (chunk, reference.data());
+            mismatches += same.first != range.first || same.end != range.end
+                          || ! std::equal (shaped.begin() + 2 * range.first,
+                                           shaped.begin() + 2 * range.end,
+                                           reference.begin() + 2 * range.first);
+            continue;
+        }
+
+        for (int k = 0; k < range.end; ++k)
+        {
+            float one[2] {};
+            const auto single = frameVoice.renderShaped (1, one);
+
+            if (k >= range.first)
+            {
+                ++comparedOneByOne;
+                mismatches +=
+                    single.end != 1 || shaped[2 * (size_t) k] != one[0] || shaped[2 * (size_t) k + 1] != one[1];
+            }
+        }
+    }
+
+    EXPECT_EQ (mismatches, 0);
+    EXPECT_GT (comparedOneByOne, 4 * chunk);
+    EXPECT_FALSE (frameVoice.isActive());
     munmap (region, dataPages + pageSize);
 }
