@@ -164,8 +164,11 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
 
         int m = 0;
 
+        for (; m + 8 <= numMono; m += 8)
+            SamplerVoice::filterMonoGroups<2> (mono + m, monoFrames + m, { 0, n });
+
         for (; m + 4 <= numMono; m += 4)
-            SamplerVoice::filterFourMono (mono + m, monoFrames + m, { 0, n });
+            SamplerVoice::filterMonoGroups<1> (mono + m, monoFrames + m, { 0, n });
 
         for (; m < numMono; ++m)
         {
@@ -175,8 +178,11 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
 
         int f = 0;
 
+        for (; f + 8 <= numFull; f += 8)
+            SamplerVoice::filterGroups<2> (full + f, fullFrames + f, { 0, n });
+
         for (; f + 4 <= numFull; f += 4)
-            SamplerVoice::filterTwoPairs (full + f, fullFrames + f, { 0, n });
+            SamplerVoice::filterGroups<1> (full + f, fullFrames + f, { 0, n });
 
         for (; f + 2 <= numFull; f += 2)
             SamplerVoice::filterPair (*full[f], fullFrames[f], full[f + 1], fullFrames[f + 1], { 0, n });

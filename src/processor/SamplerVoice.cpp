@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -356,15 +357,11 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
     const auto frameCount = sample->frameCount;
 
     // The positions each frame reads at, and the one after the last: the same running sum as frame by frame.
+    // The caller makes sure the rate is a positive number, so they rise and p4 is the largest.
     const auto step = (double) rate;
     const auto p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
-    const auto last = (double) (frameCount - 1);
 
-    if (p1 >= last || p2 >= last || p3 >= last || p4 >= last)
-        return false;
-
-    if (decayAmount < 1.0f
-        && (p1 > unshapedFrames || p2 > unshapedFrames || p3 > unshapedFrames || p4 > unshapedFrames))
+    if (p4 >= (double) (frameCount - 1) || (decayAmount < 1.0f && p4 > unshapedFrames))
         return false;
 
     const auto p = _mm_movelh_ps (_mm_cvtpd_ps (_mm_setr_pd (p0, p1)), _mm_cvtpd_ps (_mm_setr_pd (p2, p3)));
@@ -372,9 +369,9 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
     alignas (16) std::int32_t i[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (i), index);
 
-    for (const auto frame : i)
-        if (frame < 0 || frame > frameCount - 2)
-            return false;
+    // Rounding and truncation keep the order: the first index is the smallest, the last the largest.
+    if (i[0] < 0 || i[3] > frameCount - 2)
+        return false;
 
     const auto f = _mm_sub_ps (p, _mm_cvtepi32_ps (index));
     const auto oneMinusF = _mm_sub_ps (_mm_set1_ps (1.0f), f);
@@ -447,12 +444,13 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
     auto voice = *this;
+    const auto isForward = rate > 0.0f && rate <= std::numeric_limits<float>::max();
 
     for (int k = firstFrame; k < numFrames;)
     {
         if constexpr (! isCompressed)
         {
-            if (k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
+            if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
             {
                 k += 4;
                 continue;
@@ -514,51 +512,127 @@ void SamplerVoice::filterPair (
         storePair (firstFrames, secondFrames, k, pair.process (loadPair (firstFrames, secondFrames, k)));
 }
 
-void SamplerVoice::filterTwoPairs (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept
+namespace
 {
-    auto s0 = fourVoices[0]->getShelves(), s1 = fourVoices[1]->getShelves();
-    auto s2 = fourVoices[2]->getShelves(), s3 = fourVoices[3]->getShelves();
-    ShelfPair one (s0, &s1), two (s2, &s3);
-
-    for (int k = range.first; k < range.end; ++k)
+/** Shelves of voices [4 g, 4 g + 4) as two pairs, for g below numGroups. */
+template <int numGroups>
+struct PairGroups
+{
+    explicit PairGroups (SamplerVoice* const* voices) noexcept
     {
-        const auto x1 = loadPair (frames[0], frames[1], k);
-        const auto x2 = loadPair (frames[2], frames[3], k);
-        const auto y1 = one.process (x1);
-        const auto y2 = two.process (x2);
-        storePair (frames[0], frames[1], k, y1);
-        storePair (frames[2], frames[3], k, y2);
+        for (int v = 0; v < 4 * numGroups; ++v)
+            shelves[v] = voices[v]->getShelves();
+    }
+
+    SamplerVoice::Shelves shelves[(size_t) (4 * numGroups)];
+};
+} // namespace
+
+template <int numGroups>
+void SamplerVoice::filterGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept
+{
+    PairGroups<numGroups> groups (voices);
+    auto& s = groups.shelves;
+    static_assert (numGroups == 1 || numGroups == 2);
+
+    // Independent recurrences side by side, so that one's latency hides another's.
+    if constexpr (numGroups == 1)
+    {
+        ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
+
+        for (int k = range.first; k < range.end; ++k)
+        {
+            const auto y1 = one.process (loadPair (frames[0], frames[1], k));
+            const auto y2 = two.process (loadPair (frames[2], frames[3], k));
+            storePair (frames[0], frames[1], k, y1);
+            storePair (frames[2], frames[3], k, y2);
+        }
+    }
+    else
+    {
+        ShelfPair one (s[0], &s[1]), two (s[2], &s[3]), three (s[4], &s[5]), four (s[6], &s[7]);
+
+        for (int k = range.first; k < range.end; ++k)
+        {
+            const auto y1 = one.process (loadPair (frames[0], frames[1], k));
+            const auto y2 = two.process (loadPair (frames[2], frames[3], k));
+            const auto y3 = three.process (loadPair (frames[4], frames[5], k));
+            const auto y4 = four.process (loadPair (frames[6], frames[7], k));
+            storePair (frames[0], frames[1], k, y1);
+            storePair (frames[2], frames[3], k, y2);
+            storePair (frames[4], frames[5], k, y3);
+            storePair (frames[6], frames[7], k, y4);
+        }
     }
 }
 
-void SamplerVoice::filterFourMono (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept
+template <int numGroups>
+void SamplerVoice::filterMonoGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept
 {
-    Shelves s[4] = { fourVoices[0]->getShelves(),
-                     fourVoices[1]->getShelves(),
-                     fourVoices[2]->getShelves(),
-                     fourVoices[3]->getShelves() };
+    PairGroups<numGroups> groups (voices);
+    auto& s = groups.shelves;
+    static_assert (numGroups == 1 || numGroups == 2);
 
     // A mono voice's left and right low shelves share coefficients, state and input, so they give the same
     // output: one lane each. The pan then makes the two channels differ before the high shelves.
-    auto low = SectionQuad::load (*s[0].lowLeft, *s[1].lowLeft, s[2].lowLeft, s[3].lowLeft);
-    ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
-
-    for (int k = range.first; k < range.end; ++k)
+    const auto monoLows = [&] (int g) {
+        return SectionQuad::load (*s[4 * g].lowLeft, *s[4 * g + 1].lowLeft, s[4 * g + 2].lowLeft, s[4 * g + 3].lowLeft);
+    };
+    const auto monoInput = [&] (int g, int k)
     {
-        const auto x = _mm_setr_ps (frames[0][2 * k], frames[1][2 * k], frames[2][2 * k], frames[3][2 * k]);
-        const auto y = low.process (x);
-        const auto y1 = one.high.process (_mm_mul_ps (_mm_unpacklo_ps (y, y), one.pan));
-        const auto y2 = two.high.process (_mm_mul_ps (_mm_unpackhi_ps (y, y), two.pan));
-        storePair (frames[0], frames[1], k, y1);
-        storePair (frames[2], frames[3], k, y2);
-    }
+        return _mm_setr_ps (
+            frames[4 * g][2 * k], frames[4 * g + 1][2 * k], frames[4 * g + 2][2 * k], frames[4 * g + 3][2 * k]);
+    };
 
     // The pairs store their low states when they go: both sides of each voice get the shared one.
-    one.low.s1 = _mm_unpacklo_ps (low.s1, low.s1);
-    one.low.s2 = _mm_unpacklo_ps (low.s2, low.s2);
-    two.low.s1 = _mm_unpackhi_ps (low.s1, low.s1);
-    two.low.s2 = _mm_unpackhi_ps (low.s2, low.s2);
+    const auto shareLowStates = [] (const SectionQuad& low, ShelfPair& first, ShelfPair& second)
+    {
+        first.low.s1 = _mm_unpacklo_ps (low.s1, low.s1);
+        first.low.s2 = _mm_unpacklo_ps (low.s2, low.s2);
+        second.low.s1 = _mm_unpackhi_ps (low.s1, low.s1);
+        second.low.s2 = _mm_unpackhi_ps (low.s2, low.s2);
+    };
+
+    const auto highs = [] (ShelfPair& first, ShelfPair& second, __m128 y, float* const* f, int k)
+    {
+        const auto y1 = first.high.process (_mm_mul_ps (_mm_unpacklo_ps (y, y), first.pan));
+        const auto y2 = second.high.process (_mm_mul_ps (_mm_unpackhi_ps (y, y), second.pan));
+        storePair (f[0], f[1], k, y1);
+        storePair (f[2], f[3], k, y2);
+    };
+
+    if constexpr (numGroups == 1)
+    {
+        auto low = monoLows (0);
+        ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
+
+        for (int k = range.first; k < range.end; ++k)
+            highs (one, two, low.process (monoInput (0, k)), frames, k);
+
+        shareLowStates (low, one, two);
+    }
+    else
+    {
+        auto lowA = monoLows (0), lowB = monoLows (1);
+        ShelfPair one (s[0], &s[1]), two (s[2], &s[3]), three (s[4], &s[5]), four (s[6], &s[7]);
+
+        for (int k = range.first; k < range.end; ++k)
+        {
+            const auto yA = lowA.process (monoInput (0, k));
+            const auto yB = lowB.process (monoInput (1, k));
+            highs (one, two, yA, frames, k);
+            highs (three, four, yB, frames + 4, k);
+        }
+
+        shareLowStates (lowA, one, two);
+        shareLowStates (lowB, three, four);
+    }
 }
+
+template void SamplerVoice::filterGroups<1> (SamplerVoice* const*, float* const*, FrameRange) noexcept;
+template void SamplerVoice::filterGroups<2> (SamplerVoice* const*, float* const*, FrameRange) noexcept;
+template void SamplerVoice::filterMonoGroups<1> (SamplerVoice* const*, float* const*, FrameRange) noexcept;
+template void SamplerVoice::filterMonoGroups<2> (SamplerVoice* const*, float* const*, FrameRange) noexcept;
 
 void SamplerVoice::addToBuses (const float* filtered,
                                FrameRange range,

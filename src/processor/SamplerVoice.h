@@ -72,15 +72,17 @@ public:
     static void filterPair (
         SamplerVoice& first, float* firstFrames, SamplerVoice* second, float* secondFrames, FrameRange range) noexcept;
 
-    /** Stage two for four voices sounding over the same range: two pairs in one loop, so that their filter
-        recurrences overlap.
+    /** Stage two for 4 x numGroups (1 or 2) voices sounding over the same range: their pairs in one loop, so
+        that their filter recurrences overlap.
     */
-    static void filterTwoPairs (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept;
+    template <int numGroups>
+    static void filterGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept;
 
-    /** Stage two for four mono voices sounding over the same range: one low-shelf lane per voice, since a mono
-        voice's two low shelves see the same input and hold the same state.
+    /** Stage two for 4 x numGroups (1 or 2) mono voices sounding over the same range: one low-shelf lane per
+        voice, since a mono voice's two low shelves see the same input and hold the same state.
     */
-    static void filterFourMono (SamplerVoice* const* fourVoices, float* const* frames, FrameRange range) noexcept;
+    template <int numGroups>
+    static void filterMonoGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept;
 
     /** Stage three: adds the filtered frames [range.first, range.end) to the buses at busOffset + frame: L g (1 - m),
         R g (1 - m) to the clean bus, L g s, R g s to the reverb sends and L g m, R g m to the dirt sends (g gain,
@@ -142,7 +144,7 @@ private:
 
     /** Four PCM frames into out[0 .. 7] with nextShapedFrame's arithmetic, lane by lane, when none of them
         needs the decay fade, the end of the sample or the clamp of the read index; false (and nothing done)
-        otherwise.
+        otherwise. Only for a positive, finite rate.
     */
     template <Format format>
     [[gnu::always_inline]] inline bool nextFourPcmFrames (float* out) noexcept;
