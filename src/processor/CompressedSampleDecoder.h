@@ -68,6 +68,7 @@ public:
         }
 
         --framesLeftInBlock;
+        float values[2] {};
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -83,9 +84,16 @@ public:
 
             // On the 16-bit scale with magnitudes below 2^15, the double product rounded to float equals the
             // float quotient (checked for every such value), and avoids a division.
-            out[c] =
+            values[c] =
                 isSixteenBitScale && widths[c] <= 15 ? (float) ((double) value * (1.0 / 32767.0)) : value / divisor;
         }
+
+        // A stereo frame goes out in one store: the voice reads it back as one, and a read spanning two
+        // separate stores cannot be forwarded from them.
+        if (numChannels == 2)
+            std::memcpy (out, values, sizeof (values));
+        else
+            out[0] = values[0];
 
         if (++frameIndex == frameCount)
         {

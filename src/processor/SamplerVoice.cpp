@@ -261,6 +261,13 @@ bool SamplerVoice::nextShapedFrame (float& left, float& right) noexcept
         position += (double) rate;
     }
 
+    return finishFrame (l, r, left, right);
+}
+
+bool SamplerVoice::finishFrame (float l, float r, float& left, float& right) noexcept
+{
+    const auto frameCount = sample->frameCount;
+
     if (transientRemaining > 0.0f)
     {
         const auto g = 1.0f - (transientRemaining / transientLength) * transientDepth;
@@ -440,6 +447,71 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
 }
 
 template <SamplerVoice::Format fmt>
+int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
+{
+    constexpr auto isStereo = fmt == Format::compressedStereo;
+    constexpr int maxDecoded = maxRunFrames * (int) maxRunRate + 2;
+
+    // Where each frame reads, as the frame-by-frame loop advances, and the frames that takes.
+    double positions[maxRunFrames];
+    auto p = position;
+
+    for (int j = 0; j < count; ++j)
+        positions[j] = p += (double) rate;
+
+    if (! (positions[count - 1] < 1.0e9))
+        return 0;
+
+    const auto oldest = decodedFrames - 2;
+    const auto toDecode = (int) positions[count - 1] + 1 - decodedFrames;
+
+    if ((int) positions[0] - 1 < oldest || toDecode > maxDecoded)
+        return 0;
+
+    // The ring's last two frames, then the new ones: frames[n] is sample frame oldest + n.
+    float frames[maxDecoded + 2][2];
+    const auto copyFrame = [] (const float* from, float* to)
+    {
+        to[0] = from[0];
+
+        if constexpr (isStereo)
+            to[1] = from[1];
+    };
+
+    copyFrame (frameRing[(ringIndex + 2) & 3], frames[0]);
+    copyFrame (frameRing[(ringIndex + 3) & 3], frames[1]);
+
+    for (int n = 0; n < toDecode; ++n)
+        decoder.decodeFrame (frames[2 + n]);
+
+    // The ring ends as if the frames had gone through it one by one.
+    if (toDecode > 0)
+    {
+        for (int n = toDecode > 4 ? toDecode - 4 : 0; n < toDecode; ++n)
+            copyFrame (frames[2 + n], frameRing[(ringIndex + n) & 3]);
+
+        ringIndex = (ringIndex + toDecode) & 3;
+        decodedFrames += toDecode;
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        position = positions[j];
+        const auto i = (int) position;
+        const auto f = (float) (position - (double) i);
+        const auto* previous = frames[i - 1 - oldest];
+        const auto* current = frames[i - oldest];
+        const auto l = (1.0f - f) * previous[0] + f * current[0];
+        const auto r = isStereo ? (1.0f - f) * previous[1] + f * current[1] : l;
+
+        if (! finishFrame (l, r, shaped[2 * j], shaped[2 * j + 1]))
+            return j + 1;
+    }
+
+    return count;
+}
+
+template <SamplerVoice::Format fmt>
 int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
@@ -448,7 +520,27 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
 
     for (int k = firstFrame; k < numFrames;)
     {
-        if constexpr (! isCompressed)
+        if constexpr (isCompressed)
+        {
+            if (isForward && rate <= maxRunRate)
+            {
+                const auto count = numFrames - k < maxRunFrames ? numFrames - k : maxRunFrames;
+
+                if (const auto done = voice.template renderCompressedRun<fmt> (shaped + 2 * k, count); done > 0)
+                {
+                    k += done;
+
+                    if (! voice.active)
+                    {
+                        *this = voice;
+                        return k;
+                    }
+
+                    continue;
+                }
+            }
+        }
+        else
         {
             if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
             {

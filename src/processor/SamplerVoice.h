@@ -139,8 +139,24 @@ private:
     template <Format format>
     [[gnu::always_inline]] inline bool nextShapedFrame (float& left, float& right) noexcept;
 
+    /** Transient and decay on one interpolated frame, written to left and right; false when the voice ends
+        with it.
+    */
+    [[gnu::always_inline]] inline bool finishFrame (float l, float r, float& left, float& right) noexcept;
+
     template <Format format>
     int renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept;
+
+    /** Up to count compressed frames into shaped[0 .. 2 count - 1], with every sample frame they read decoded
+        first in one tight loop, then interpolated and shaped as nextShapedFrame does it. Returns the frames
+        delivered (fewer than count when the voice ends with the last of them), or 0 with nothing done when the
+        positions leave the run's bounds. Only for a rate from 0 (exclusive) to maxRunRate.
+    */
+    template <Format format>
+    int renderCompressedRun (float* shaped, int count) noexcept;
+
+    static constexpr int maxRunFrames = 64;
+    static constexpr float maxRunRate = 16.0f;
 
     /** Four PCM frames into out[0 .. 7] with nextShapedFrame's arithmetic, lane by lane, when none of them
         needs the decay fade, the end of the sample or the clamp of the read index; false (and nothing done)
