@@ -2,7 +2,6 @@
 
 #include "effects/CompressorDetector.h"
 #include "effects/GainComputer.h"
-#include "effects/DecibelMath.h"
 #include "effects/SampleDelayLine.h"
 
 #include <cmath>
@@ -99,9 +98,7 @@ inline float applyLimiter (const GainComputer& limiter, float y) noexcept
     if (limiter.fullPath == 0 && reductionDb == 0.0f && ! isSubnormal (y))
         return y;
 
-    const float exponent = reductionDb / 20.0f;
-    return y * (limiter.fullPath == 0 ? powerOfTenAsFloat (exponent)
-                                      : static_cast<float> (std::pow (10.0, static_cast<double> (exponent))));
+    return y * static_cast<float> (std::pow (10.0, static_cast<double> (reductionDb / 20.0f)));
 }
 } // namespace compressorChannelDetail
 

@@ -2,7 +2,6 @@
 
 #include "effects/EnvelopeFollower.h"
 #include "effects/GainComputer.h"
-#include "effects/DecibelMath.h"
 #include "effects/SidechainHighPass.h"
 
 #include <cmath>
@@ -75,9 +74,7 @@ struct CompressorDetector
     EnvelopeFollower* envelope = nullptr;
     int sidechainEnabled = 0;
 
-    /** Non-zero takes the power of ten from pow for every sample; only to compare against the reuse of the last
-        gain and the quicker power.
-    */
+    /** Non-zero takes the power of ten for every sample; only to compare against the reuse of the last gain. */
     int fullPath = 0;
 
     // The last gain and the bits of its exponent: a pure mapping, so it never goes stale (10^0 = 1 to start).
@@ -122,7 +119,6 @@ inline float CompressorDetector::process (float x) noexcept
     }
 
     std::memcpy (&lastExponentBits, &exponent, sizeof (lastExponentBits));
-    lastGain = fullPath == 0 ? powerOfTenAsFloat (exponent)
-                             : static_cast<float> (std::pow (10.0, static_cast<double> (exponent)));
+    lastGain = static_cast<float> (std::pow (10.0, static_cast<double> (exponent)));
     return lastGain;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "effects/DecibelMath.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,9 +80,7 @@ struct GainComputer
     float thresholdDb = 0.0f;
     float kneeDb = 0.0f;
 
-    /** Non-zero takes the logarithm from log10 for every sample; only to compare against the shortcut and the
-        quicker logarithm.
-    */
+    /** Non-zero takes the logarithm for every sample; only to compare against the shortcut. */
     int fullPath = 0;
 };
 
@@ -97,8 +93,7 @@ inline float GainComputer::computeReduction (float x) const noexcept
     if (fullPath == 0 && gainComputerDetail::isCertainlyBelow (x, thresholdDb - kneeDb * 0.5f))
         return 0.0f;
 
-    const auto level = fullPath == 0 ? decibelsAsFloat (x)
-                                     : static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (x))));
+    const auto level = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (x))));
     const float slope = 1.0f / ratio - 1.0f;
     const float halfKnee = kneeDb * 0.5f;
 
