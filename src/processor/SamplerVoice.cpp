@@ -357,6 +357,36 @@ std::int32_t loadTwoValues (const std::uint8_t* p) noexcept
 }
 } // namespace
 
+void SamplerVoice::finishFourFrames (__m128 l, __m128 r, float* out) noexcept
+{
+    if (transientRemaining > 0.0f)
+    {
+        // The countdown runs frame by frame; the gain applies only to the frames it was still running for.
+        alignas (16) float remaining[4];
+        auto t = transientRemaining;
+
+        for (auto& value : remaining)
+        {
+            value = t;
+
+            if (t > 0.0f)
+                t -= 1.0f;
+        }
+
+        transientRemaining = t;
+        const auto counted = _mm_load_ps (remaining);
+        const auto g =
+            _mm_sub_ps (_mm_set1_ps (1.0f),
+                        _mm_mul_ps (_mm_div_ps (counted, _mm_set1_ps (transientLength)), _mm_set1_ps (transientDepth)));
+        const auto running = _mm_cmpgt_ps (counted, _mm_setzero_ps());
+        l = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (l, g)), _mm_andnot_ps (running, l));
+        r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
+    }
+
+    _mm_storeu_ps (out, _mm_unpacklo_ps (l, r));
+    _mm_storeu_ps (out + 4, _mm_unpackhi_ps (l, r));
+}
+
 template <SamplerVoice::Format fmt>
 bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
 {
@@ -416,32 +446,7 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
         r = l;
     }
 
-    if (transientRemaining > 0.0f)
-    {
-        // The countdown runs frame by frame; the gain applies only to the frames it was still running for.
-        alignas (16) float remaining[4];
-        auto t = transientRemaining;
-
-        for (auto& value : remaining)
-        {
-            value = t;
-
-            if (t > 0.0f)
-                t -= 1.0f;
-        }
-
-        transientRemaining = t;
-        const auto counted = _mm_load_ps (remaining);
-        const auto g =
-            _mm_sub_ps (_mm_set1_ps (1.0f),
-                        _mm_mul_ps (_mm_div_ps (counted, _mm_set1_ps (transientLength)), _mm_set1_ps (transientDepth)));
-        const auto running = _mm_cmpgt_ps (counted, _mm_setzero_ps());
-        l = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (l, g)), _mm_andnot_ps (running, l));
-        r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
-    }
-
-    _mm_storeu_ps (out, _mm_unpacklo_ps (l, r));
-    _mm_storeu_ps (out + 4, _mm_unpackhi_ps (l, r));
+    finishFourFrames (l, r, out);
     position = p4;
     return true;
 }
@@ -494,7 +499,51 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
         decodedFrames += toDecode;
     }
 
-    for (int j = 0; j < count; ++j)
+    int j = 0;
+
+    // Four frames at a time while none of them fades or ends (the positions rise: the fourth is the largest).
+    for (; j + 4 <= count; j += 4)
+    {
+        const auto* at = positions + j;
+
+        if (at[3] >= (double) (sample->frameCount - 1) || (decayAmount < 1.0f && at[3] > unshapedFrames))
+            break;
+
+        const auto lower = _mm_setr_pd (at[0], at[1]), upper = _mm_setr_pd (at[2], at[3]);
+        const auto lowerIndex = _mm_cvttpd_epi32 (lower), upperIndex = _mm_cvttpd_epi32 (upper);
+        const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (lower, _mm_cvtepi32_pd (lowerIndex))),
+                                      _mm_cvtpd_ps (_mm_sub_pd (upper, _mm_cvtepi32_pd (upperIndex))));
+        const auto oneMinusF = _mm_sub_ps (_mm_set1_ps (1.0f), f);
+        const int i[4] = { _mm_cvtsi128_si32 (lowerIndex) - oldest,
+                           _mm_cvtsi128_si32 (_mm_shuffle_epi32 (lowerIndex, 1)) - oldest,
+                           _mm_cvtsi128_si32 (upperIndex) - oldest,
+                           _mm_cvtsi128_si32 (_mm_shuffle_epi32 (upperIndex, 1)) - oldest };
+        __m128 l, r;
+
+        if constexpr (isStereo)
+        {
+            // Each frame's previous and current decoded frames as (left, right, left, right), transposed into
+            // (previous left, previous right, current left, current right) across the four frames.
+            const auto load = [&] (int k) { return _mm_loadu_ps (frames[k - 1]); };
+            auto a = load (i[0]), b = load (i[1]), c = load (i[2]), d = load (i[3]);
+            _MM_TRANSPOSE4_PS (a, b, c, d);
+            l = _mm_add_ps (_mm_mul_ps (oneMinusF, a), _mm_mul_ps (f, c));
+            r = _mm_add_ps (_mm_mul_ps (oneMinusF, b), _mm_mul_ps (f, d));
+        }
+        else
+        {
+            const auto previous =
+                _mm_setr_ps (frames[i[0] - 1][0], frames[i[1] - 1][0], frames[i[2] - 1][0], frames[i[3] - 1][0]);
+            const auto current = _mm_setr_ps (frames[i[0]][0], frames[i[1]][0], frames[i[2]][0], frames[i[3]][0]);
+            l = _mm_add_ps (_mm_mul_ps (oneMinusF, previous), _mm_mul_ps (f, current));
+            r = l;
+        }
+
+        position = at[3];
+        finishFourFrames (l, r, shaped + 2 * j);
+    }
+
+    for (; j < count; ++j)
     {
         position = positions[j];
         const auto i = (int) position;

@@ -155,6 +155,11 @@ private:
     template <Format format>
     int renderCompressedRun (float* shaped, int count) noexcept;
 
+    /** The transient on four interpolated frames (l and r hold one frame per lane), as finishFrame applies it
+        frame by frame, then the frames interleaved into out[0 .. 7]. For frames that neither fade nor end.
+    */
+    [[gnu::always_inline]] inline void finishFourFrames (__m128 l, __m128 r, float* out) noexcept;
+
     static constexpr int maxRunFrames = 64;
     static constexpr float maxRunRate = 16.0f;
 
