@@ -146,12 +146,14 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
 
         for (int v = 0; v < numActive; ++v)
         {
-            if (ranges[v].first == 0 && ranges[v].end == n && activeVoices[v]->isMono())
+            const auto isFull = ranges[v].first == 0 && ranges[v].end == n;
+
+            if (isFull && activeVoices[v]->isMono())
             {
                 mono[numMono] = activeVoices[v];
                 monoFrames[numMono++] = frames[v];
             }
-            else if (ranges[v].first == 0 && ranges[v].end == n)
+            else if (isFull)
             {
                 full[numFull] = activeVoices[v];
                 fullFrames[numFull++] = frames[v];

@@ -398,7 +398,7 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
     const auto step = (double) rate;
     const auto p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
 
-    if (p4 >= (double) (frameCount - 1) || (decayAmount < 1.0f && p4 > unshapedFrames))
+    if (fadesOrEndsBy (p4))
         return false;
 
     const auto p = _mm_movelh_ps (_mm_cvtpd_ps (_mm_setr_pd (p0, p1)), _mm_cvtpd_ps (_mm_setr_pd (p2, p3)));
@@ -506,7 +506,7 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
     {
         const auto* at = positions + j;
 
-        if (at[3] >= (double) (sample->frameCount - 1) || (decayAmount < 1.0f && at[3] > unshapedFrames))
+        if (fadesOrEndsBy (at[3]))
             break;
 
         const auto lower = _mm_setr_pd (at[0], at[1]), upper = _mm_setr_pd (at[2], at[3]);
@@ -655,25 +655,20 @@ void SamplerVoice::filterPair (
 
 namespace
 {
-/** Shelves of voices [4 g, 4 g + 4) as two pairs, for g below numGroups. */
-template <int numGroups>
-struct PairGroups
+/** The shelves of the first n voices. */
+template <std::size_t n>
+void loadShelves (SamplerVoice* const* voices, SamplerVoice::Shelves (&shelves)[n]) noexcept
 {
-    explicit PairGroups (SamplerVoice* const* voices) noexcept
-    {
-        for (int v = 0; v < 4 * numGroups; ++v)
-            shelves[v] = voices[v]->getShelves();
-    }
-
-    SamplerVoice::Shelves shelves[(size_t) (4 * numGroups)];
-};
+    for (std::size_t v = 0; v < n; ++v)
+        shelves[v] = voices[v]->getShelves();
+}
 } // namespace
 
 template <int numGroups>
 void SamplerVoice::filterGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept
 {
-    PairGroups<numGroups> groups (voices);
-    auto& s = groups.shelves;
+    SamplerVoice::Shelves s[(std::size_t) (4 * numGroups)];
+    loadShelves (voices, s);
     static_assert (numGroups == 1 || numGroups == 2);
 
     // Independent recurrences side by side, so that one's latency hides another's.
@@ -710,8 +705,8 @@ void SamplerVoice::filterGroups (SamplerVoice* const* voices, float* const* fram
 template <int numGroups>
 void SamplerVoice::filterMonoGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept
 {
-    PairGroups<numGroups> groups (voices);
-    auto& s = groups.shelves;
+    SamplerVoice::Shelves s[(std::size_t) (4 * numGroups)];
+    loadShelves (voices, s);
     static_assert (numGroups == 1 || numGroups == 2);
 
     // A mono voice's left and right low shelves share coefficients, state and input, so they give the same

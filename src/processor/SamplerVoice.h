@@ -160,6 +160,15 @@ private:
     */
     [[gnu::always_inline]] inline void finishFourFrames (__m128 l, __m128 r, float* out) noexcept;
 
+    /** True when a frame read at a position up to lastPosition may need the decay fade or end the voice, the
+        two things finishFrame does that the four-frame paths leave out.
+    */
+    bool fadesOrEndsBy (double lastPosition) const noexcept
+    {
+        return lastPosition >= (double) (sample->frameCount - 1)
+               || (decayAmount < 1.0f && lastPosition > unshapedFrames);
+    }
+
     static constexpr int maxRunFrames = 64;
     static constexpr float maxRunRate = 16.0f;
 
