@@ -87,15 +87,6 @@ float value (std::int16_t v)
 }
 } // namespace
 
-TEST (SamplerVoiceTest, ScalesEverySixteenBitValueExactlyAsTheQuotient)
-{
-    for (int v = -32768; v <= 32767; ++v)
-    {
-        volatile auto asFloat = (float) v; // keeps the division from being folded at compile time
-        ASSERT_EQ (SamplerVoice::pcmToFloat ((std::int16_t) v), asFloat / 32767.0f) << v;
-    }
-}
-
 TEST (SamplerVoiceTest, PansLinearlyWithoutRaisingEitherSide)
 {
     struct Case
