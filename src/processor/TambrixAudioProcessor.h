@@ -2,11 +2,11 @@
 
 #include "effects/DampforgeParallel.h"
 #include "effects/DirtSection.h"
+#include "effects/LinearRamp.h"
 #include "effects/ReverbEngine.h"
 #include "effects/RoomPreset.h"
 #include "presets/PresetLibrary.h"
 #include "processor/InstrumentBuilder.h"
-#include "processor/LinearRamp.h"
 #include "processor/ParameterTables.h"
 #include "processor/SamplerEngine.h"
 #include "processor/ZTParameterManager.h"

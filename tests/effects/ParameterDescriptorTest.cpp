@@ -1,4 +1,4 @@
-#include "processor/ParameterDescriptor.h"
+#include "effects/ParameterDescriptor.h"
 
 #include <gtest/gtest.h>
 
