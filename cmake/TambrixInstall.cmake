@@ -1,4 +1,4 @@
-# Content built at build time and the install rules: the VST3 bundle goes where Linux hosts look for VST3
+# The install rules: the VST3 bundle goes where Linux hosts look for VST3
 # plug-ins, the instrument archive and the factory presets into the product data folder.
 #
 #   cmake --install <build folder>                      bundle to /usr/local/lib/vst3, data to /opt/Zeltram/Tambrix
@@ -20,32 +20,13 @@ install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Tambrix_VST3,JUCE_PLUGIN_ARTE
          USE_SOURCE_PERMISSIONS
          COMPONENT plugin)
 
-if (NOT TAMBRIX_BUILD_TOOLS OR NOT TARGET build-instrument OR NOT TARGET build-presets)
+# The content itself comes from TambrixContent.cmake.
+if (NOT TARGET tambrix_content)
     message (STATUS "Tambrix: content tools not built; cmake --install puts the plug-in only")
     return()
 endif()
 
-set (TAMBRIX_CONTENT_DIR "${CMAKE_BINARY_DIR}/content")
-set (instrumentArchive "${TAMBRIX_CONTENT_DIR}/appdata/TambrixInstrument.zta")
-set (presetsStamp "${TAMBRIX_CONTENT_DIR}/factory-presets.stamp")
-
-add_custom_command (OUTPUT "${instrumentArchive}"
-                    COMMAND build-instrument "${TAMBRIX_CONTENT_DIR}"
-                    DEPENDS build-instrument
-                    COMMENT "Synthesising the instrument archive"
-                    VERBATIM)
-
-# The preset program replaces the whole "Factory Presets" folder, so a renamed kit leaves no stale file.
-add_custom_command (OUTPUT "${presetsStamp}"
-                    COMMAND build-presets "${TAMBRIX_CONTENT_DIR}"
-                    COMMAND "${CMAKE_COMMAND}" -E touch "${presetsStamp}"
-                    DEPENDS build-presets
-                    COMMENT "Writing the factory presets"
-                    VERBATIM)
-
-add_custom_target (tambrix_content ALL DEPENDS "${instrumentArchive}" "${presetsStamp}")
-
-install (FILES "${instrumentArchive}" DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata" COMPONENT content)
+install (FILES "${TAMBRIX_INSTRUMENT_ARCHIVE}" DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata" COMPONENT content)
 
 # Factory banks are product data: the installed folder is replaced, so banks or kits dropped from the product
 # disappear. "User Presets" sits beside it and is never emptied.
