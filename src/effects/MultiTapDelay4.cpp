@@ -67,7 +67,8 @@ Float4 MultiTapDelay4::process (Float4 in) noexcept
         wrapBelowZero (olderPosition, sizeAsFloat4);
         tapPrevious = gather (buffer.data(), olderPosition);
 
-        const auto value = tapOneMinusFractions[i] * gather (buffer.data(), tapPosition) + tapFractions[i] * tapPrevious;
+        const auto value =
+            tapOneMinusFractions[i] * gather (buffer.data(), tapPosition) + tapFractions[i] * tapPrevious;
         accumulator += value * tapGains[i];
     }
 
