@@ -2,8 +2,8 @@
 // number's integer part in a 64-bit integer and those of an exponent in an int, both without an overflow
 // check: such numbers are undefined behaviour, so the builder must refuse the description before parsing.
 #include "processor/InstrumentBuilder.h"
-#include "storage/ZTArchiveWriter.h"
 #include "support/TemporaryDataFolder.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "SampleFixtures.h"
 
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/SamplerVoice.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <gtest/gtest.h>
 
