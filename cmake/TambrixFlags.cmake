@@ -22,6 +22,8 @@ target_link_libraries (tambrix_warnings INTERFACE juce::juce_recommended_warning
 function (tambrix_link_core target)
     target_link_libraries (${target} PRIVATE Tambrix tambrix_writers tambrix_flags tambrix_warnings
         juce::juce_recommended_config_flags)
+    # tools/common: header-only helpers of the tools (their argument loops).
+    target_include_directories (${target} PRIVATE "${PROJECT_SOURCE_DIR}/tools")
     target_compile_definitions (${target} PRIVATE
         "$<FILTER:$<TARGET_PROPERTY:Tambrix,COMPILE_DEFINITIONS>,INCLUDE,^JucePlugin_|^JUCE_SHARED_CODE>")
 endfunction()
