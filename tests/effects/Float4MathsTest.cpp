@@ -1,19 +1,11 @@
 #include "effects/Float4Maths.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-uint32_t bitsOf (float x)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-} // namespace
 
 TEST (Float4MathsTest, LogMarksInvalidLanesWithoutDisturbingTheOthers)
 {

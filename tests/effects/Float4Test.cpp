@@ -1,5 +1,7 @@
 #include "effects/Float4.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,13 +9,6 @@
 
 namespace
 {
-uint32_t bitsOf (float x)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
 void expectLanes (Float4 actual, float l0, float l1, float l2, float l3)
 {
     EXPECT_EQ (lane (actual, 0), l0);

@@ -1,18 +1,13 @@
 #include "effects/ParameterDescriptor.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace
 {
-uint32_t bitsOf (float v)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &v, sizeof (bits));
-    return bits;
-}
-
 uint32_t bitsOf (int32_t v)
 {
     uint32_t bits;
