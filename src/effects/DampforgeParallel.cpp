@@ -14,16 +14,51 @@ void DampforgeParallel::processTone (
     if (interleavedStereo == nullptr)
         return;
 
-    for (int i = 0; i < numFrames; ++i)
+    const auto runFrames = [&] (int from, int to)
     {
-        const float lowGain = low.next();
-        const float midGain = mid.next();
-        const float highGain = high.next();
+        for (int i = from; i < to; ++i)
+        {
+            const float lowGain = low.next();
+            const float midGain = mid.next();
+            const float highGain = high.next();
+            float* frame = interleavedStereo + 2 * i;
+            frame[0] = static_cast<float> (
+                toneLeft.processWithGains (static_cast<double> (frame[0]), lowGain, midGain, highGain));
+            frame[1] = static_cast<float> (
+                toneRight.processWithGains (static_cast<double> (frame[1]), lowGain, midGain, highGain));
+        }
+    };
 
-        float* frame = interleavedStereo + 2 * i;
-        frame[0] =
-            static_cast<float> (toneLeft.processWithGains (static_cast<double> (frame[0]), lowGain, midGain, highGain));
-        frame[1] = static_cast<float> (
-            toneRight.processWithGains (static_cast<double> (frame[1]), lowGain, midGain, highGain));
+    if (! skipSettledBlocks || numFrames < 2 || low.isRamping() || mid.isRamping() || high.isRamping()
+        || ! StateProbe::isConstant (interleavedStereo, numFrames, 2)
+        || ! StateProbe::isConstant (interleavedStereo + 1, numFrames, 2))
+    {
+        runFrames (0, numFrames);
+        return;
     }
+
+    // The splitters' constant offset settles at a fixed point on constant input: from there every frame is
+    // the first one again. Idle ramps change nothing when read.
+    const auto visitSplitters = [this] (auto&& part)
+    {
+        part (&toneLeft, sizeof (toneLeft));
+        part (&toneRight, sizeof (toneRight));
+    };
+
+    toneProbe.capture (visitSplitters);
+    runFrames (0, 1);
+
+    if (! toneProbe.isUnchanged (visitSplitters))
+    {
+        runFrames (1, numFrames);
+        return;
+    }
+
+    for (int i = 1; i < numFrames; ++i)
+    {
+        interleavedStereo[2 * i] = interleavedStereo[0];
+        interleavedStereo[2 * i + 1] = interleavedStereo[1];
+    }
+
+    ++settledToneBlocks;
 }

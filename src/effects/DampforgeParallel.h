@@ -26,4 +26,10 @@ public:
     processTone (float* interleavedStereo, int numFrames, LinearRamp& low, LinearRamp& mid, LinearRamp& high) noexcept;
 
     ThreeBandSplitter toneLeft, toneRight;
+
+    /** Blocks processTone has filled without running (see skipSettledBlocks), for tests. */
+    juce::int64 settledToneBlocks = 0;
+
+private:
+    StateProbe toneProbe;
 };

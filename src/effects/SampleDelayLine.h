@@ -41,6 +41,16 @@ struct SampleDelayLine
         return y;
     }
 
+    /** Moves both indices on by numSamples (0 or more) as that many process calls would, writing nothing:
+        for a line that holds one value only, which those calls would have written again.
+    */
+    void advance (int numSamples) noexcept
+    {
+        const int steps = numSamples % size;
+        writeIndex = (writeIndex + steps) % size;
+        readIndex = (readIndex + steps) % size;
+    }
+
     int size = capacity;
     int delay = 0;
     float* buffer = nullptr;

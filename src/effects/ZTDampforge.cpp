@@ -1,5 +1,6 @@
 #include "effects/ZTDampforge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -259,66 +260,184 @@ void ZTDampforge::process (
     if (inLeft == nullptr || outLeft == nullptr)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto runSamples = [&] (int from, int to)
     {
-        const float outputGain = outputGainRamp.next();
-        const float drive = inputDriveRamp.next();
-        const float lowGain = lowGainRamp.next();
-        const float midGain = midGainRamp.next();
-        const float highGain = highGainRamp.next();
-        const float amount = amountRamp.next();
-
-        updateBandSettings();
-
-        const float xL = inLeft[i];
-        const float xR = inRight != nullptr ? inRight[i] : 0.0f;
-
-        double left[broadband], right[broadband];
-        splitterLeft.process (static_cast<double> (xL), left[lowBand], left[midBand], left[highBand]);
-        splitterRight.process (static_cast<double> (xR), right[lowBand], right[midBand], right[highBand]);
-
-        for (int band = 0; band < broadband; ++band)
+        for (int i = from; i < to; ++i)
         {
-            left[band] *= static_cast<double> (drive);
-            right[band] *= static_cast<double> (drive);
+            const float outputGain = outputGainRamp.next();
+            const float drive = inputDriveRamp.next();
+            const float lowGain = lowGainRamp.next();
+            const float midGain = midGainRamp.next();
+            const float highGain = highGainRamp.next();
+            const float amount = amountRamp.next();
 
-            auto* channel = activeChannels[band];
+            updateBandSettings();
 
-            if (channel != nullptr && channel->disabled == 0)
+            const float xL = inLeft[i];
+            const float xR = inRight != nullptr ? inRight[i] : 0.0f;
+
+            double left[broadband], right[broadband];
+            splitterLeft.process (static_cast<double> (xL), left[lowBand], left[midBand], left[highBand]);
+            splitterRight.process (static_cast<double> (xR), right[lowBand], right[midBand], right[highBand]);
+
+            for (int band = 0; band < broadband; ++band)
             {
-                auto bandLeft = static_cast<float> (left[band]);
-                auto bandRight = static_cast<float> (right[band]);
-                channel->processStereo (bandLeft, bandRight, bandLeft, bandRight);
-                left[band] = static_cast<double> (bandLeft);
-                right[band] = static_cast<double> (bandRight);
+                left[band] *= static_cast<double> (drive);
+                right[band] *= static_cast<double> (drive);
+
+                auto* channel = activeChannels[band];
+
+                if (channel != nullptr && channel->disabled == 0)
+                {
+                    auto bandLeft = static_cast<float> (left[band]);
+                    auto bandRight = static_cast<float> (right[band]);
+                    channel->processStereo (bandLeft, bandRight, bandLeft, bandRight);
+                    left[band] = static_cast<double> (bandLeft);
+                    right[band] = static_cast<double> (bandRight);
+                }
             }
+
+            auto mix = [&] (const double* bands)
+            {
+                return static_cast<float> (bands[lowBand] * static_cast<double> (lowGain)
+                                           + (bands[midBand] * midWeight) * static_cast<double> (midGain)
+                                           + (bands[highBand] * highWeight) * static_cast<double> (highGain));
+            };
+
+            float mixL = mix (left);
+            float mixR = mix (right);
+
+            // The make-up boost in front of the broadband channel is taken back by half the amount after it.
+            mixL = mixL * (1.0f + amount);
+            mixR = mixR * (1.0f + amount);
+
+            auto* broadbandChannel = activeChannels[broadband];
+
+            if (broadbandChannel != nullptr && broadbandChannel->disabled == 0)
+                broadbandChannel->processStereo (mixL, mixR, mixL, mixR);
+
+            const float cut = 1.0f - amount * 0.5f;
+            outLeft[i] = (mixL * cut) * outputGain;
+
+            if (outRight != nullptr)
+                outRight[i] = (mixR * cut) * outputGain;
         }
+    };
 
-        auto mix = [&] (const double* bands)
-        {
-            return static_cast<float> (bands[lowBand] * static_cast<double> (lowGain)
-                                       + (bands[midBand] * midWeight) * static_cast<double> (midGain)
-                                       + (bands[highBand] * highWeight) * static_cast<double> (highGain));
-        };
-
-        float mixL = mix (left);
-        float mixR = mix (right);
-
-        // The make-up boost in front of the broadband channel is taken back by half the amount after it.
-        mixL = mixL * (1.0f + amount);
-        mixR = mixR * (1.0f + amount);
-
-        auto* broadbandChannel = activeChannels[broadband];
-
-        if (broadbandChannel != nullptr && broadbandChannel->disabled == 0)
-            broadbandChannel->processStereo (mixL, mixR, mixL, mixR);
-
-        const float cut = 1.0f - amount * 0.5f;
-        outLeft[i] = (mixL * cut) * outputGain;
-
-        if (outRight != nullptr)
-            outRight[i] = (mixR * cut) * outputGain;
+    if (! skipSettledBlocks || numSamples < 2 || ! areRampsIdle() || ! StateProbe::isConstant (inLeft, numSamples)
+        || (inRight != nullptr && ! StateProbe::isConstant (inRight, numSamples)))
+    {
+        feedRuns[0] = feedRuns[1] = 0;
+        runSamples (0, numSamples);
+        return;
     }
+
+    // The input may be overwritten by the first output; the rest of the block still holds these values.
+    const float xL = inLeft[0];
+    const float xR = inRight != nullptr ? inRight[0] : 0.0f;
+
+    // Three levels, each taking in the one before: what feeds the band channels' lines, the band channels
+    // (with their lines, what feeds the broadband channel's lines), and the broadband channel.
+    const auto visitFeed = [&] (auto&& part) { visitFeedState (part, xL, xR); };
+    const auto visitBands = [&] (auto&& part)
+    {
+        visitFeedState (part, xL, xR);
+        visitChannelState (part, lowBand, highBand);
+    };
+    const auto visitAll = [&] (auto&& part)
+    {
+        visitFeedState (part, xL, xR);
+        visitChannelState (part, lowBand, broadband);
+    };
+
+    // Lines fed the same values for longer than they are hold nothing else, so the records alone hold the
+    // state: a sample that leaves every record unchanged repeats to the block's end.
+    const bool isSameFeed = feedKeys[0].isUnchanged (visitFeed);
+    const bool isSameBands = feedKeys[1].isUnchanged (visitBands);
+    const bool areBandLinesUniform = isSameFeed && feedRuns[0] >= longestLine (lowBand, highBand);
+    const bool areBroadbandLinesUniform = isSameBands && feedRuns[1] >= longestLine (broadband, broadband);
+
+    probes[0].capture (visitFeed);
+    probes[1].capture (visitBands);
+    probes[2].capture (visitAll);
+    runSamples (0, 1);
+
+    const bool isFeedFixed = probes[0].isUnchanged (visitFeed);
+    const bool areBandsFixed = isFeedFixed && areBandLinesUniform && probes[1].isUnchanged (visitBands);
+
+    if (areBandsFixed && areBroadbandLinesUniform && probes[2].isUnchanged (visitAll))
+    {
+        fillFromFirst (outLeft, outRight, numSamples);
+        advanceActiveLines (numSamples - 1);
+        feedRuns[0] += numSamples;
+        feedRuns[1] += numSamples;
+        ++settledSqueezeBlocks;
+        return;
+    }
+
+    const auto count = [numSamples] (StateProbe& key, juce::int64& run, bool isFixed, bool isSame, auto&& visit)
+    {
+        if (! isFixed)
+            run = 0;
+        else if (isSame)
+            run += numSamples;
+        else
+        {
+            key.capture (visit);
+            run = numSamples;
+        }
+    };
+
+    count (feedKeys[0], feedRuns[0], isFeedFixed, isSameFeed, visitFeed);
+    count (feedKeys[1], feedRuns[1], areBandsFixed, isSameBands, visitBands);
+    runSamples (1, numSamples);
+}
+
+bool ZTDampforge::areRampsIdle() const noexcept
+{
+    for (const auto* ramp :
+         { &lowGainRamp, &midGainRamp, &highGainRamp, &inputDriveRamp, &outputGainRamp, &amountRamp })
+        if (ramp->isRamping())
+            return false;
+
+    return true;
+}
+
+bool ZTDampforge::runsChannel (int band) const noexcept
+{
+    return activeChannels[band] != nullptr && activeChannels[band]->disabled == 0;
+}
+
+int ZTDampforge::longestLine (int firstBand, int lastBand) const noexcept
+{
+    int longest = 0;
+
+    for (int band = firstBand; band <= lastBand; ++band)
+        if (runsChannel (band))
+            for (const auto* line : { activeChannels[band]->detectorDelay,
+                                      activeChannels[band]->leftDelay,
+                                      activeChannels[band]->rightDelay })
+                longest = juce::jmax (longest, line->size);
+
+    return longest;
+}
+
+void ZTDampforge::advanceActiveLines (int numSamples) noexcept
+{
+    for (int band = 0; band < numBands; ++band)
+        if (runsChannel (band))
+            for (auto* line : { activeChannels[band]->detectorDelay,
+                                activeChannels[band]->leftDelay,
+                                activeChannels[band]->rightDelay })
+                line->advance (numSamples);
+}
+
+void ZTDampforge::fillFromFirst (float* left, float* right, int numSamples) noexcept
+{
+    std::fill (left + 1, left + numSamples, left[0]);
+
+    if (right != nullptr)
+        std::fill (right + 1, right + numSamples, right[0]);
 }
 
 void applySqueezeSettings (

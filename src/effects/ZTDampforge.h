@@ -2,6 +2,7 @@
 
 #include "effects/CompressorChannel.h"
 #include "effects/ScalarRamp.h"
+#include "effects/StateProbe.h"
 #include "effects/ThreeBandSplitter.h"
 
 #include <juce_core/juce_core.h>
@@ -84,6 +85,16 @@ public:
     */
     bool skipUnchangedBandSettings = true;
 
+    /** Lets process fill a block whose input is constant, once the delay lines hold nothing but what that
+        input feeds them and one sample leaves every other state unchanged, with that sample's output, and
+        lets DampforgeParallel do the same for its tone stage. Bit-identical either way; off only to compare
+        against the full path.
+    */
+    bool skipSettledBlocks = true;
+
+    /** Blocks process has filled without running, for tests. */
+    juce::int64 settledSqueezeBlocks = 0;
+
 protected:
     /** rate as the integer the channels and splitters use; callers have checked it with isUsableRate. */
     static int integerRate (float rate) noexcept { return static_cast<int> (rate); }
@@ -97,10 +108,69 @@ private:
     void freeChannels() noexcept;
     void writeBandSettings() noexcept;
 
+    bool areRampsIdle() const noexcept;
+    bool runsChannel (int band) const noexcept;
+    int longestLine (int firstBand, int lastBand) const noexcept;
+    void advanceActiveLines (int numSamples) noexcept;
+    static void fillFromFirst (float* left, float* right, int numSamples) noexcept;
+
+    // What decides the values written into the delay lines: the splitters, the ramps, the channel set and
+    // the input.
+    template <typename Part>
+    void visitFeedState (Part& part, const float& xL, const float& xR) const noexcept
+    {
+        part (&splitterLeft, sizeof (splitterLeft));
+        part (&splitterRight, sizeof (splitterRight));
+
+        for (const auto* ramp :
+             { &lowGainRamp, &midGainRamp, &highGainRamp, &inputDriveRamp, &outputGainRamp, &amountRamp })
+            part (ramp, sizeof (*ramp));
+
+        part (activeChannels, sizeof (activeChannels));
+        part (&xL, sizeof (xL));
+        part (&xR, sizeof (xR));
+    }
+
+    // The band settings and the records of the channels firstBand..lastBand, but for the lines' buffers and
+    // indices.
+    template <typename Part>
+    void visitChannelState (Part& part, int firstBand, int lastBand) const noexcept
+    {
+        part (thresholdsDb, sizeof (thresholdsDb));
+        part (ratios, sizeof (ratios));
+        part (&hasBandSettings, sizeof (hasBandSettings));
+        part (&lastAmount, sizeof (lastAmount));
+        part (&lastRatioScale, sizeof (lastRatioScale));
+
+        for (int band = firstBand; band <= lastBand; ++band)
+        {
+            if (! runsChannel (band))
+                continue;
+
+            const auto& channel = *activeChannels[band];
+            part (&channel, sizeof (channel));
+            part (channel.detector, sizeof (*channel.detector));
+            part (channel.detector->sidechain, sizeof (*channel.detector->sidechain));
+            part (channel.detector->gainComputer, sizeof (*channel.detector->gainComputer));
+            part (channel.detector->envelope, sizeof (*channel.detector->envelope));
+            part (channel.limiter, sizeof (*channel.limiter));
+
+            for (const auto* line : { channel.detectorDelay, channel.leftDelay, channel.rightDelay })
+            {
+                part (&line->size, sizeof (line->size));
+                part (&line->delay, sizeof (line->delay));
+            }
+        }
+    }
+
     // Inputs of the last written band settings; selecting a channel set invalidates them.
     bool hasBandSettings = false;
     float lastAmount = 0.0f;
     float lastRatioScale = 0.0f;
+
+    // The feed states of the band lines and of the broadband lines, and the samples written from each.
+    StateProbe feedKeys[2], probes[3];
+    juce::int64 feedRuns[2] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTDampforge)
 };

@@ -2,7 +2,16 @@
 
 #include "effects/DirtCharacter.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace
+{
+bool isConstantStereo (const float* left, const float* right, int stride, int numFrames) noexcept
+{
+    return StateProbe::isConstant (left, numFrames, stride) && StateProbe::isConstant (right, numFrames, stride);
+}
+} // namespace
 
 float EffectChain::toneGain (float v) noexcept
 {
@@ -53,13 +62,52 @@ float EffectChain::process (SamplerEngine& sampler, float* left, float* right, i
     auto* sendLeft = sampler.getReverbSendLeft();
     auto* sendRight = sampler.getReverbSendRight();
 
-    for (int i = 0; i < numFrames; ++i)
+    const auto runDirt = [&] (int from, int to)
     {
-        const auto wet = ramps.dirtWet.next();
-        dirtLeft[i] = dirt.processDirtSample (dirtLeft[i], wet, dirtDistortedLevel, 0);
-        dirtRight[i] = dirt.processDirtSample (dirtRight[i], wet, dirtDistortedLevel, 1);
-        clean[2 * i] = dirt.processCleanSample (clean[2 * i], 0);
-        clean[2 * i + 1] = dirt.processCleanSample (clean[2 * i + 1], 1);
+        for (int i = from; i < to; ++i)
+        {
+            const auto wet = ramps.dirtWet.next();
+            dirtLeft[i] = dirt.processDirtSample (dirtLeft[i], wet, dirtDistortedLevel, 0);
+            dirtRight[i] = dirt.processDirtSample (dirtRight[i], wet, dirtDistortedLevel, 1);
+            clean[2 * i] = dirt.processCleanSample (clean[2 * i], 0);
+            clean[2 * i + 1] = dirt.processCleanSample (clean[2 * i + 1], 1);
+        }
+    };
+
+    if (skipSettledBlocks && numFrames > 1 && ! ramps.dirtWet.isRamping()
+        && isConstantStereo (dirtLeft, dirtRight, 1, numFrames) && isConstantStereo (clean, clean + 1, 2, numFrames))
+    {
+        const auto visitFilters = [this] (auto&& part)
+        {
+            for (const auto& filter : dirt.filters)
+                part (&filter, sizeof (filter));
+        };
+
+        probe.capture (visitFilters);
+        runDirt (0, 1);
+
+        if (probe.isUnchanged (visitFilters))
+        {
+            // The idle wet ramp's reads change nothing, so they can be left out with the samples.
+            std::fill (dirtLeft + 1, dirtLeft + numFrames, dirtLeft[0]);
+            std::fill (dirtRight + 1, dirtRight + numFrames, dirtRight[0]);
+
+            for (int i = 1; i < numFrames; ++i)
+            {
+                clean[2 * i] = clean[0];
+                clean[2 * i + 1] = clean[1];
+            }
+
+            ++settledDirtBlocks;
+        }
+        else
+        {
+            runDirt (1, numFrames);
+        }
+    }
+    else
+    {
+        runDirt (0, numFrames);
     }
 
     compressor.process (dirtLeft, dirtRight, dirtLeft, dirtRight, numFrames);
@@ -88,4 +136,10 @@ float EffectChain::process (SamplerEngine& sampler, float* left, float* right, i
     }
 
     return peak;
+}
+
+void EffectChain::setSkipSettledBlocks (bool shouldSkip) noexcept
+{
+    skipSettledBlocks = shouldSkip;
+    compressor.skipSettledBlocks = shouldSkip;
 }

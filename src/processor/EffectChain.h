@@ -4,6 +4,7 @@
 #include "effects/DirtSection.h"
 #include "effects/LinearRamp.h"
 #include "effects/ReverbEngine.h"
+#include "effects/StateProbe.h"
 #include "processor/SamplerEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -60,6 +61,16 @@ public:
     */
     float process (SamplerEngine& sampler, float* left, float* right, int numFrames) noexcept;
 
+    /** Lets a stage whose input is constant across a piece and whose state one sample leaves unchanged fill
+        the piece with that sample's output instead of running (here the dirt stage, in the compressor its
+        squeeze and tone stages, see ZTDampforge::skipSettledBlocks). The output is bit-identical either way;
+        off only to compare against the full path. Sets the compressor's switch too.
+    */
+    void setSkipSettledBlocks (bool shouldSkip) noexcept;
+
+    /** Pieces the dirt stage has filled without running, for tests. */
+    juce::int64 settledDirtBlocks = 0;
+
 private:
     DampforgeParallel& compressor;
     DirtSection& dirt;
@@ -69,6 +80,9 @@ private:
 
     // This piece's distorted level, from the dirt character row.
     float dirtDistortedLevel = 0.0f;
+
+    bool skipSettledBlocks = true;
+    StateProbe probe;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };

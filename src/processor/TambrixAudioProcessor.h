@@ -84,6 +84,14 @@ public:
     */
     void updateSmoothedParameters();
 
+    /** Off makes every effect run each block in full, with none of the skips of settled blocks (see
+        EffectChain::setSkipSettledBlocks); only to compare against them. Not while audio runs.
+    */
+    void setSkipSettledBlocks (bool shouldSkip) noexcept { effectChain.setSkipSettledBlocks (shouldSkip); }
+
+    /** The chain, for tests that count its skipped blocks. */
+    const EffectChain& getEffectChain() const noexcept { return effectChain; }
+
     /** peakDb = -100 when the output peak is at most 0.00001, else its level in dB; then clears the peak. */
     void readAndClearPeaks (float& peakDb);
 
