@@ -23,6 +23,19 @@ struct CrossfadeDelay4 : DelayLine4
 
     bool isCrossfading() const noexcept { return crossfadeCountdown > 0; }
 
+    template <typename Part>
+    void visitFixedState (Part& part) const noexcept
+    {
+        DelayLine4::visitFixedState (part);
+        part (&output, sizeof (output));
+        part (slotDelay, sizeof (slotDelay));
+        part (slotGain, sizeof (slotGain));
+        part (&activeSlot, sizeof (activeSlot));
+        part (&crossfadeCountdown, sizeof (crossfadeCountdown));
+        part (&crossfadeStep, sizeof (crossfadeStep));
+        part (&bypassed, sizeof (bypassed));
+    }
+
     Float4 output;
     Float4 slotDelay[2];
     Float4 slotGain[2];

@@ -32,6 +32,18 @@ struct DampedDelay4 : DelayLine4
         return y;
     }
 
+    template <typename Part>
+    void visitFixedState (Part& part) const noexcept
+    {
+        DelayLine4::visitFixedState (part);
+        part (&feedbackGain, sizeof (feedbackGain));
+        part (&decaySeconds, sizeof (decaySeconds));
+        part (&dampingState, sizeof (dampingState));
+        part (&dampingCoefficient, sizeof (dampingCoefficient));
+        part (&onePlusC, sizeof (onePlusC));
+        part (&sampleRate, sizeof (sampleRate));
+    }
+
     Float4 feedbackGain;
     Float4 decaySeconds;
     Float4 dampingState;

@@ -61,3 +61,27 @@ Float4 DelayLine4::allpass (Float4 x, Float4 g) noexcept
 
     return result;
 }
+
+int DelayLine4::countUniformWrites (int numWritten, Float4& newest) const noexcept
+{
+    newest = simd::zero4();
+
+    if (buffer.isEmpty() || numWritten <= 0)
+        return 0;
+
+    const int count = juce::jmin (numWritten, size);
+    int index = writeIndex > 0 ? writeIndex - 1 : size - 1;
+    newest = buffer[index];
+    const auto first = _mm_castps_si128 (newest.v);
+
+    for (int k = 1; k < count; ++k)
+    {
+        index = index > 0 ? index - 1 : size - 1;
+        const auto bits = _mm_castps_si128 (buffer[index].v);
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (bits, first)) != 0xffff)
+            return k;
+    }
+
+    return count;
+}

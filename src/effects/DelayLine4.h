@@ -104,6 +104,26 @@ struct DelayLine4
     */
     Float4 allpass (Float4 x, Float4 g) noexcept;
 
+    /** Hands part (data, size) every member but the buffer's entries and the positions that move each
+        sample: the state that stays put while a line holding only zeros is fed zeros. Positions may stay
+        behind then, as all of them are relative to the write index.
+    */
+    template <typename Part>
+    void visitFixedState (Part& part) const noexcept
+    {
+        part (&size, sizeof (size));
+        part (&sizeAsFloat4, sizeof (sizeAsFloat4));
+        part (&previous, sizeof (previous));
+        part (&delay, sizeof (delay));
+        part (&fraction, sizeof (fraction));
+        part (&oneMinusFraction, sizeof (oneMinusFraction));
+    }
+
+    /** How many of the last numWritten writes, newest first, stored the bits of the newest (given back in
+        newest) before one that did not; at most the size. 0 (and newest 0) without a buffer.
+    */
+    int countUniformWrites (int numWritten, Float4& newest) const noexcept;
+
     AlignedFloat4Buffer buffer;
     int size = 0;
     Float4 sizeAsFloat4;

@@ -11,6 +11,16 @@ struct ModulatedDelay4 : DampedDelay4
 {
     Float4 process (Float4 in) noexcept;
 
+    /** As DampedDelay4's, with the depth and the LFO's increment; the LFO's phase moves on. */
+    template <typename Part>
+    void visitFixedState (Part& part) const noexcept
+    {
+        DampedDelay4::visitFixedState (part);
+        part (&depth, sizeof (depth));
+        part (&lfo.increment, sizeof (lfo.increment));
+        part (&lfo.tableSize, sizeof (lfo.tableSize));
+    }
+
     SineLfo lfo;
     Float4 depth;
 };

@@ -14,6 +14,22 @@ struct MultiTapDelay4 : DelayLine4
     */
     Float4 process (Float4 in) noexcept;
 
+    template <typename Part>
+    void visitFixedState (Part& part) const noexcept
+    {
+        DelayLine4::visitFixedState (part);
+        part (&accumulator, sizeof (accumulator));
+        part (tapTimes, sizeof (tapTimes));
+        part (tapGains, sizeof (tapGains));
+        part (&tapCount, sizeof (tapCount));
+        part (cachedTapTimes, sizeof (cachedTapTimes));
+        part (tapDelays, sizeof (tapDelays));
+        part (tapWholeParts, sizeof (tapWholeParts));
+        part (tapFractions, sizeof (tapFractions));
+        part (tapOneMinusFractions, sizeof (tapOneMinusFractions));
+        part (&cachedSize, sizeof (cachedSize));
+    }
+
     Float4 accumulator;
     Float4 tapTimes[maxTaps];
     Float4 tapGains[maxTaps];

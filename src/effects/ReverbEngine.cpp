@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -16,6 +18,25 @@ constexpr Float4 alternatingSigns { 1.0f, -1.0f, 1.0f, -1.0f };
 int lineSize (float fs, float seconds) noexcept
 {
     return static_cast<int> (std::ceil (fs * seconds));
+}
+
+bool isAllPositiveZero (const float* x, int numSamples) noexcept
+{
+    std::uint32_t any = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        any |= bits;
+    }
+
+    return any == 0;
+}
+
+bool sameBits (Float4 a, Float4 b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (Float4)) == 0;
 }
 
 float clampUnit (float value) noexcept
@@ -259,6 +280,9 @@ void ReverbEngine::clear() noexcept
 
     preEq.clear();
     postEq.clear();
+
+    for (auto& run : uniformRuns)
+        run = 0;
 }
 
 void ReverbEngine::loadRoomPreset (const void* data, int numBytes) noexcept
@@ -383,72 +407,188 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     const auto wetGain = simd::broadcast (1.1f);
     const auto layoutWeight = Float4Constants::layoutWeight0707;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The post equaliser and the mix: the only part that still runs in a settled block, where the equaliser
+    // may cycle through tiny values of its own.
+    const auto finishSample = [&] (int i, const SampleTail& tail)
     {
-        const bool isSpreadRamping = spread.isRamping();
-        const auto s = spread.next4();
-
-        if (isSpreadRamping)
-            applySpread (s);
-
-        const auto mix = earlyLateMix.next4();
-        const auto diff = diffusion.next4();
-
-        if (decaySeconds.isRamping())
-            applyDecay (decaySeconds.next4());
-
-        if (dampingHz.isRamping())
-            applyDamping (dampingHz.next4());
-
-        if (modulationRate.isRamping())
-            applyModulationRate (modulationRate.next4());
-
-        if (modulationDepth.isRamping())
-            applyModulationDepth (modulationDepth.next4());
-
-        applyEqualiserRequests();
-
-        const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
-        const auto p = preDelay.process (x);
-        const auto y = preEq.processPacked (p);
-        const auto yL = broadcastLane0 (y);
-        const auto yR = broadcastLane2 (y);
-
-        const auto eL = earlyLeft.process (yL);
-        const auto eR = earlyRight.process (yR);
-        const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
-
-        const auto dry = simd::one4() - diff;
-        const auto inL = yL * dry + broadcastLane0 (a) * diff;
-        const auto inR = yR * dry + broadcastLane2 (a) * diff;
-
-        auto sumL = simd::zero4();
-        auto sumR = simd::zero4();
-
-        for (int line = 0; line < tankLinesPerSide; ++line)
-        {
-            sumL += tankLeft[line].process (inL) * tankGain * alternatingSigns;
-            sumR += tankRight[line].process (inR) * tankGain * alternatingSigns;
-        }
-
-        sumL += modulatedLeft.process (inL) * tankGain * alternatingSigns;
-        sumR += modulatedRight.process (inR) * tankGain * alternatingSigns;
-
-        const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
-                                              outputAllpassCoefficient);
-        auto lateL = broadcastLane0 (t);
-        auto lateR = broadcastLane2 (t);
+        auto lateL = tail.lateL;
+        auto lateR = tail.lateR;
         postEq.processStereo (lateL, lateR);
 
         // 0.707 and 1.1 are the design's own constants, not 1/sqrt(2).
-        const auto early = simd::one4() - mix;
-        const auto wetL = wetGain * (eL * layoutWeight * early + lateL * mix);
-        const auto wetR = wetGain * (eR * layoutWeight * early + lateR * mix);
+        const auto early = simd::one4() - tail.mix;
+        const auto wetL = wetGain * (tail.earlyL * layoutWeight * early + lateL * tail.mix);
+        const auto wetR = wetGain * (tail.earlyR * layoutWeight * early + lateR * tail.mix);
 
-        const auto centre = (wetL + wetR) * layoutWeight * (simd::one4() - s);
-        channels[0][i] = firstLane (wetL * s + centre);
-        channels[1][i] = firstLane (wetR * s + centre);
+        const auto centre = (wetL + wetR) * layoutWeight * (simd::one4() - tail.spread);
+        channels[0][i] = firstLane (wetL * tail.spread + centre);
+        channels[1][i] = firstLane (wetR * tail.spread + centre);
+    };
+
+    const auto runSamples = [&] (int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+        {
+            const bool isSpreadRamping = spread.isRamping();
+            const auto s = spread.next4();
+
+            if (isSpreadRamping)
+                applySpread (s);
+
+            const auto mix = earlyLateMix.next4();
+            const auto diff = diffusion.next4();
+
+            if (decaySeconds.isRamping())
+                applyDecay (decaySeconds.next4());
+
+            if (dampingHz.isRamping())
+                applyDamping (dampingHz.next4());
+
+            if (modulationRate.isRamping())
+                applyModulationRate (modulationRate.next4());
+
+            if (modulationDepth.isRamping())
+                applyModulationDepth (modulationDepth.next4());
+
+            applyEqualiserRequests();
+
+            const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
+            const auto p = preDelay.process (x);
+            const auto y = preEq.processPacked (p);
+            const auto yL = broadcastLane0 (y);
+            const auto yR = broadcastLane2 (y);
+
+            const auto eL = earlyLeft.process (yL);
+            const auto eR = earlyRight.process (yR);
+            const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
+
+            const auto dry = simd::one4() - diff;
+            const auto inL = yL * dry + broadcastLane0 (a) * diff;
+            const auto inR = yR * dry + broadcastLane2 (a) * diff;
+
+            auto sumL = simd::zero4();
+            auto sumR = simd::zero4();
+
+            for (int line = 0; line < tankLinesPerSide; ++line)
+            {
+                sumL += tankLeft[line].process (inL) * tankGain * alternatingSigns;
+                sumR += tankRight[line].process (inR) * tankGain * alternatingSigns;
+            }
+
+            sumL += modulatedLeft.process (inL) * tankGain * alternatingSigns;
+            sumR += modulatedRight.process (inR) * tankGain * alternatingSigns;
+
+            const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
+                                                  outputAllpassCoefficient);
+            lastSample = { eL, eR, broadcastLane0 (t), broadcastLane2 (t), mix, s };
+            finishSample (i, lastSample);
+        }
+    };
+
+    const bool isQuietInput =
+        skipSettledBlocks && isAllPositiveZero (channels[0], numSamples) && isAllPositiveZero (channels[1], numSamples);
+
+    if (isQuietInput && numSamples > 1 && areLinesUniform())
+    {
+        // Every line holds one value only, so no read depends on where it reads: a sample that writes each
+        // line's value again and leaves every other state unchanged hands the post equaliser the same values
+        // to the block's end.
+        const auto visit = [this] (auto&& part) { visitFixedState (part); };
+        probe.capture (visit);
+        runSamples (0, 1);
+
+        if (probe.isUnchanged (visit) && didEveryLineKeepItsValue())
+        {
+            for (int i = 1; i < numSamples; ++i)
+                finishSample (i, lastSample);
+
+            modulatedLeft.lfo.advance (numSamples - 1);
+            modulatedRight.lfo.advance (numSamples - 1);
+
+            for (auto& run : uniformRuns)
+                run += numSamples;
+
+            ++settledReverbBlocks;
+            return 1;
+        }
+
+        runSamples (1, numSamples);
+    }
+    else
+    {
+        runSamples (0, numSamples);
     }
 
+    updateUniformRuns (isQuietInput, numSamples);
     return 1;
+}
+
+template <typename Function>
+void ReverbEngine::forEachLine (Function&& function) noexcept
+{
+    int index = 0;
+    function (preDelay, index++, false);
+    function (earlyLeft, index++, false);
+    function (earlyRight, index++, false);
+    function (diffuser, index++, false);
+
+    for (int i = 0; i < tankLinesPerSide && i < numTankLines; ++i)
+    {
+        function (tankLeft[i], index++, false);
+        function (tankRight[i], index++, false);
+    }
+
+    // The modulated lines read between entries wherever the LFO points, which gives one value everywhere only
+    // for +0.
+    index = 4 + 2 * numTankLines;
+    function (modulatedLeft, index++, true);
+    function (modulatedRight, index++, true);
+    function (outputAllpass, index++, false);
+}
+
+bool ReverbEngine::areLinesUniform() noexcept
+{
+    bool uniform = true;
+    forEachLine (
+        [&] (const DelayLine4& line, int index, bool mustBeZero)
+        {
+            uniform = uniform && uniformRuns[index] >= line.size
+                      && (! mustBeZero || sameBits (uniformValues[index], simd::zero4()));
+        });
+    return uniform;
+}
+
+bool ReverbEngine::didEveryLineKeepItsValue() noexcept
+{
+    bool kept = true;
+    forEachLine (
+        [&] (const DelayLine4& line, int index, bool)
+        {
+            Float4 newest;
+            kept = kept && line.countUniformWrites (1, newest) == 1 && sameBits (newest, uniformValues[index]);
+        });
+    return kept;
+}
+
+void ReverbEngine::updateUniformRuns (bool isQuietInput, int numSamples) noexcept
+{
+    forEachLine (
+        [&] (const DelayLine4& line, int index, bool)
+        {
+            if (! isQuietInput)
+            {
+                uniformRuns[index] = 0;
+                return;
+            }
+
+            Float4 newest;
+            const auto count = line.countUniformWrites (numSamples, newest);
+
+            if (count == juce::jmin (numSamples, line.size) && sameBits (newest, uniformValues[index]))
+                uniformRuns[index] += numSamples;
+            else
+                uniformRuns[index] = count;
+
+            uniformValues[index] = newest;
+        });
 }

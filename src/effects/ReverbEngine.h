@@ -8,6 +8,7 @@
 #include "effects/MultiModeBiquad4.h"
 #include "effects/MultiTapDelay4.h"
 #include "effects/ReverbTypeLayout.h"
+#include "effects/StateProbe.h"
 
 #include <juce_core/juce_core.h>
 
@@ -127,9 +128,86 @@ public:
     int currentType = 2;
     bool layoutsBuilt = false;
 
+    /** Lets a block of +0 input, once every line holds one value only (+0 in the modulated lines) and one
+        sample leaves every other state unchanged, repeat that sample's output instead of running, the LFOs' phases moving on as they would.
+        Bit-identical either way; off only to compare against the full path.
+    */
+    bool skipSettledBlocks = true;
+
+    /** Blocks filled without running, for tests. */
+    juce::int64 settledReverbBlocks = 0;
+
 private:
     int processBlock (float* const* channels, int numSamples) noexcept;
     void applyEqualiserRequests() noexcept;
+
+    static constexpr int numLines = 7 + 2 * numTankLines;
+
+    template <typename Function>
+    void forEachLine (Function&& function) noexcept;
+    bool areLinesUniform() noexcept;
+    bool didEveryLineKeepItsValue() noexcept;
+    void updateUniformRuns (bool isQuietInput, int numSamples) noexcept;
+
+    // What a sample hands the post equaliser and the mix.
+    struct SampleTail
+    {
+        Float4 earlyL, earlyR, lateL, lateR, mix, spread;
+    };
+
+    // Everything a sample reads or writes but the lines' entries, positions, the LFOs' phases and the post
+    // equaliser.
+    template <typename Part>
+    void visitFixedState (Part& part) const noexcept
+    {
+        preDelay.visitFixedState (part);
+        earlyLeft.visitFixedState (part);
+        earlyRight.visitFixedState (part);
+        diffuser.visitFixedState (part);
+
+        for (int i = 0; i < numTankLines; ++i)
+        {
+            tankLeft[i].visitFixedState (part);
+            tankRight[i].visitFixedState (part);
+        }
+
+        modulatedLeft.visitFixedState (part);
+        modulatedRight.visitFixedState (part);
+        outputAllpass.visitFixedState (part);
+
+        for (const auto* plain : { &diffuserCoefficient, &outputAllpassCoefficient, &tankGain })
+            part (plain, sizeof (*plain));
+
+        part (&preEq, sizeof (preEq));
+
+        for (const auto* ramp : { &preDelayMs,
+                                  &decaySeconds,
+                                  &dampingHz,
+                                  &spread,
+                                  &modulationRate,
+                                  &modulationDepth,
+                                  &diffusion,
+                                  &earlyLateMix })
+            part (ramp, sizeof (*ramp));
+
+        for (const auto* setting :
+             { &preEqFrequency, &preEqQ, &preEqGainDb, &postEqFrequency, &postEqQ, &postEqGainDb })
+            part (setting, sizeof (*setting));
+
+        for (const auto* setting : { &preEqMode, &postEqMode, &reverbType })
+            part (setting, sizeof (*setting));
+
+        part (&preEqBypass, sizeof (preEqBypass));
+        part (&postEqBypass, sizeof (postEqBypass));
+        part (&tankLinesPerSide, sizeof (tankLinesPerSide));
+        part (&currentType, sizeof (currentType));
+    }
+
+    // Per line: how many of its newest writes stored uniformValues[line]; cleared lines start again at 0.
+    juce::int64 uniformRuns[numLines] {};
+    Float4 uniformValues[numLines] {};
+    StateProbe probe;
+    SampleTail lastSample;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbEngine)
 };

@@ -26,6 +26,21 @@ Float4 SineLfo::next() noexcept
 
     const auto result = (simd::one4() - fraction) * gather (table.data(), b) + fraction * gather (table.data(), c);
 
+    advancePhase();
+    return result;
+}
+
+void SineLfo::advance (int numSteps) noexcept
+{
+    if (table.isEmpty())
+        return;
+
+    for (int i = 0; i < numSteps; ++i)
+        advancePhase();
+}
+
+void SineLfo::advancePhase() noexcept
+{
     phase = phase + increment;
     wrapAtSize (phase, tableSize);
     wrapBelowZero (phase, tableSize);
@@ -34,5 +49,4 @@ Float4 SineLfo::next() noexcept
     const auto outside = _mm_or_ps (_mm_cmplt_ps (phase, simd::zero4()), _mm_cmpge_ps (phase, tableSize));
     const auto isNaN = _mm_cmpunord_ps (phase, phase);
     phase = selectByMask (_mm_or_ps (outside, isNaN), simd::zero4(), phase);
-    return result;
 }

@@ -23,6 +23,9 @@ struct SineLfo
     */
     Float4 next() noexcept;
 
+    /** Moves the phase on as numSteps calls of next would, with the same operations, reading nothing. */
+    void advance (int numSteps) noexcept;
+
     AlignedFloat4Buffer table;
     Float4 phase;
     Float4 increment;
@@ -30,5 +33,7 @@ struct SineLfo
     Float4 fraction;
 
 private:
+    void advancePhase() noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SineLfo)
 };

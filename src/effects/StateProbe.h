@@ -15,7 +15,7 @@
 class StateProbe
 {
 public:
-    static constexpr std::size_t capacity = 4096;
+    static constexpr std::size_t capacity = 8192;
 
     template <typename Visitor>
     void capture (Visitor&& visitParts) noexcept

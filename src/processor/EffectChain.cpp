@@ -142,4 +142,5 @@ void EffectChain::setSkipSettledBlocks (bool shouldSkip) noexcept
 {
     skipSettledBlocks = shouldSkip;
     compressor.skipSettledBlocks = shouldSkip;
+    reverb.skipSettledBlocks = shouldSkip;
 }

@@ -63,8 +63,8 @@ public:
 
     /** Lets a stage whose input is constant across a piece and whose state one sample leaves unchanged fill
         the piece with that sample's output instead of running (here the dirt stage, in the compressor its
-        squeeze and tone stages, see ZTDampforge::skipSettledBlocks). The output is bit-identical either way;
-        off only to compare against the full path. Sets the compressor's switch too.
+        squeeze and tone stages, and the reverb; see ZTDampforge and ReverbEngine). Bit-identical either way;
+        off only to compare against the full path. Sets the switches of the compressor and the reverb too.
     */
     void setSkipSettledBlocks (bool shouldSkip) noexcept;
 

@@ -136,8 +136,9 @@ TEST_F (SettledBlockSkipIdentityTest, SkippingSettledBlocksChangesNoBitOfTheOutp
         EXPECT_GT (skippedBeforeNotes, 0) << "the squeeze settled during the silence";
         EXPECT_GT (skipping->getEffectChain().settledDirtBlocks, 0);
         EXPECT_GT (skipping->compressor.settledToneBlocks, 0);
+        EXPECT_GT (skipping->reverb.settledReverbBlocks, 0);
         EXPECT_EQ (full->getEffectChain().settledDirtBlocks + full->compressor.settledSqueezeBlocks
-                       + full->compressor.settledToneBlocks,
+                       + full->compressor.settledToneBlocks + full->reverb.settledReverbBlocks,
                    0);
     }
 }
