@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,12 @@
 //   groove   - the twelve pads in turn, one per sixteenth note at 120 bpm, velocities varying;
 //   voices32 - 32 voices sounding at all times (a voice that ends is replaced at the next block);
 //   tail     - blocks long after a burst of 32 hits has died away, beside a processor that never played:
-//              over_silence is their cost ratio, 1 when no decaying state (a denormal, say) costs extra.
+//              over_silence is their cost ratio, 1 when no decaying state (a denormal, say) costs extra;
+//   settling - one second of blocks from 10 s or 40 s after a burst of 32 hits (the longest decay), beside a
+//              processor that runs every effect in full on silence, as every block did before settled blocks
+//              were skipped: over_full_silence is their cost ratio;
+//   resume   - the groove starting 40 s after such a burst, beside a twin that never skips (untimed):
+//              mismatched_samples counts the output samples whose bits differ, 0 when skipping is exact.
 // Counters: ns per frame, the real-time factor (audio seconds per second of processing) and the worst block
 // over the median block. Only the processBlock calls are timed.
 namespace
@@ -28,7 +34,9 @@ enum class Scene
     silence,
     groove,
     voices32,
-    tail
+    tail,
+    settling,
+    resume
 };
 
 const char* getName (Scene scene) noexcept
@@ -43,6 +51,10 @@ const char* getName (Scene scene) noexcept
             return "voices32";
         case Scene::tail:
             return "tail";
+        case Scene::settling:
+            return "settling";
+        case Scene::resume:
+            return "resume";
     }
 
     return "";
@@ -73,7 +85,7 @@ struct Rig
     {
         midi.clear();
 
-        if (scene == Scene::groove)
+        if (scene == Scene::groove || (scene == Scene::resume && framePosition >= resumeAt))
         {
             const auto blockEnd = framePosition + blockSize;
             auto step = (framePosition + framesPerSixteenth - 1) / framesPerSixteenth;
@@ -103,6 +115,21 @@ struct Rig
         return ns;
     }
 
+    /** Thirty-two hits, then blocks for the given seconds from the hits, untimed. */
+    void playBurstAndRun (double seconds)
+    {
+        midi.clear();
+
+        for (int n = 0; n < SamplerEngine::numVoices; ++n)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + n, (juce::uint8) 110), 0);
+
+        for (juce::int64 done = 0; done < (juce::int64) (seconds * sampleRate); done += blockSize)
+        {
+            processor->processBlock (buffer, midi);
+            midi.clear();
+        }
+    }
+
     /** Thirty-two hits, then enough blocks for every voice to end and a few seconds more. */
     void playBurstAndWait()
     {
@@ -127,8 +154,15 @@ struct Rig
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     juce::int64 framePosition = 0;
+    juce::int64 resumeAt = 0;
     int nextNote = 0;
 };
+
+// The longest decay, so that the reverb is the last to settle.
+void setLongestDecay (TambrixAudioProcessor& processor)
+{
+    processor.getParameters()[ParameterTables::reverbDecay]->setValue (1.0f);
+}
 
 // The benchmark library calls a benchmark several times while it sizes the run; the rig is kept for the case
 // in hand, so the scene simply goes on.
@@ -157,17 +191,78 @@ Rig& getRig (Scene scene, int blockSize)
     return *rig;
 }
 
-Rig& getSilentPartner (int blockSize)
+/** A processor playing nothing: as shipped, or running every effect in full on every block. */
+Rig& getSilentPartner (int blockSize, bool isFullPath)
 {
     ensureJuceInitialised();
     (void) BenchProductFolder::get();
-    static std::unique_ptr<Rig> rig;
+    static std::unique_ptr<Rig> rigs[2];
+    auto& rig = rigs[isFullPath ? 1 : 0];
 
     if (rig == nullptr || rig->blockSize != blockSize)
+    {
         rig = std::make_unique<Rig> (Scene::silence, blockSize);
+        rig->processor->setSkipSettledBlocks (! isFullPath);
+    }
 
     return *rig;
 }
+
+/** A fresh rig seconds after a burst at the longest decay (each run starts again from there), with a twin
+    that never skips for the resume scene.
+*/
+struct SettledRig
+{
+    SettledRig (Scene scene, int blockSize, double seconds) : rig (scene, blockSize)
+    {
+        if (scene == Scene::resume)
+        {
+            twin = std::make_unique<Rig> (scene, blockSize);
+            twin->processor->setSkipSettledBlocks (false);
+            rig.resumeAt = twin->resumeAt = (juce::int64) (0.5 * sampleRate);
+        }
+
+        for (auto* each : { &rig, twin.get() })
+        {
+            if (each == nullptr)
+                continue;
+
+            setLongestDecay (*each->processor);
+
+            // Random play draws from one sequence for the whole process; round robin keeps the two in step.
+            for (int sound = 0; sound < SamplerEngine::numSounds && twin != nullptr; ++sound)
+                each->processor->sampler.getBank (sound)->setRandomOrder (false);
+
+            each->playBurstAndRun (seconds);
+        }
+    }
+
+    /** Runs the twin through the block the rig has just played, with its MIDI, and counts the samples that
+        differ.
+    */
+    int countMismatches (juce::MidiBuffer& midiOfTheBlock)
+    {
+        if (twin == nullptr)
+            return 0;
+
+        twin->processor->processBlock (twin->buffer, midiOfTheBlock);
+        int mismatches = 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < rig.blockSize; ++i)
+                mismatches += std::memcmp (rig.buffer.getReadPointer (ch) + i,
+                                           twin->buffer.getReadPointer (ch) + i,
+                                           sizeof (float))
+                                      != 0
+                                  ? 1
+                                  : 0;
+
+        return mismatches;
+    }
+
+    Rig rig;
+    std::unique_ptr<Rig> twin;
+};
 
 double median (std::vector<double> values)
 {
@@ -190,16 +285,33 @@ void processBlocks (benchmark::State& state, Scene scene)
         return;
     }
 
-    auto& rig = getRig (scene, blockSize);
-    auto* partner = scene == Scene::tail ? &getSilentPartner (blockSize) : nullptr;
+    const auto isSettling = scene == Scene::settling || scene == Scene::resume;
+    std::unique_ptr<SettledRig> settled;
+
+    if (isSettling)
+        settled =
+            std::make_unique<SettledRig> (scene, blockSize, scene == Scene::resume ? 40.0 : (double) state.range (1));
+
+    auto& rig = isSettling ? settled->rig : getRig (scene, blockSize);
+    auto* partner = scene == Scene::tail       ? &getSilentPartner (blockSize, false)
+                    : scene == Scene::settling ? &getSilentPartner (blockSize, true)
+                                               : nullptr;
+    juce::int64 mismatches = 0;
 
     std::vector<double> blockNs;
     blockNs.reserve (1 << 20);
     double totalNs = 0.0, partnerNs = 0.0, voices = 0.0;
 
+    juce::MidiBuffer twinMidi;
+
     for (auto _ : state)
     {
         rig.addNotes();
+
+        // processBlock may consume its MIDI; the twin gets the same events.
+        if (settled != nullptr)
+            twinMidi = rig.midi;
+
         const auto ns = rig.processTimed();
         totalNs += ns;
         voices += countActiveVoices (*rig.processor);
@@ -212,6 +324,10 @@ void processBlocks (benchmark::State& state, Scene scene)
             partner->addNotes();
             partnerNs += partner->processTimed();
         }
+
+        // The twin's block is outside the timed processBlock call.
+        if (settled != nullptr)
+            mismatches += settled->countMismatches (twinMidi);
     }
 
     const auto blocks = (double) state.iterations();
@@ -225,8 +341,14 @@ void processBlocks (benchmark::State& state, Scene scene)
     state.counters["worst_over_median"] = *std::max_element (blockNs.begin(), blockNs.end()) / medianNs;
     state.counters["voices"] = voices / blocks;
 
-    if (partner != nullptr)
+    if (scene == Scene::tail)
         state.counters["over_silence"] = totalNs / partnerNs;
+
+    if (scene == Scene::settling)
+        state.counters["over_full_silence"] = totalNs / partnerNs;
+
+    if (scene == Scene::resume)
+        state.counters["mismatched_samples"] = (double) mismatches;
 }
 
 const bool registered = []
@@ -244,6 +366,21 @@ const bool registered = []
     benchmark::RegisterBenchmark ("Processor/tail", processBlocks, Scene::tail)
         ->ArgName ("block")
         ->Arg (512)
+        ->Unit (benchmark::kMicrosecond);
+
+    // One second of blocks each run, so that the run measures the state it starts in.
+    constexpr int blocksPerSecond = (int) (sampleRate / 512);
+    benchmark::RegisterBenchmark ("Processor/settling", processBlocks, Scene::settling)
+        ->ArgNames ({ "block", "after" })
+        ->Args ({ 512, 10 })
+        ->Args ({ 512, 40 })
+        ->Iterations (blocksPerSecond)
+        ->Unit (benchmark::kMicrosecond);
+
+    benchmark::RegisterBenchmark ("Processor/resume", processBlocks, Scene::resume)
+        ->ArgName ("block")
+        ->Arg (512)
+        ->Iterations (2 * blocksPerSecond)
         ->Unit (benchmark::kMicrosecond);
     return true;
 }();

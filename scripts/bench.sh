@@ -188,6 +188,12 @@ targets = [
      counter("Load/instrument", "heap_mb_beyond_archive"), lambda v: v <= 16.0),
     ("block cost after the last voice ends / silence <= 1.1",
      counter("Processor/tail/block:512", "over_silence"), lambda v: v <= 1.1),
+    ("10 s after the last note: block cost / full-path silence <= 0.35",
+     counter("Processor/settling/block:512/after:10/iterations:93", "over_full_silence"), lambda v: v <= 0.35),
+    ("40 s after the last note: block cost / full-path silence <= 0.05",
+     counter("Processor/settling/block:512/after:40/iterations:93", "over_full_silence"), lambda v: v <= 0.05),
+    ("notes after the skip: samples differing from the full path == 0",
+     counter("Processor/resume/block:512/iterations:186", "mismatched_samples"), lambda v: v == 0),
 ]
 
 print("\nTargets")
