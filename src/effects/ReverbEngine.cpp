@@ -494,16 +494,26 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         // line's value again and leaves every other state unchanged hands the post equaliser the same values
         // to the block's end.
         const auto visit = [this] (auto&& part) { visitFixedState (part); };
+        const auto visitPostEq = [this] (auto&& part) { part (&postEq, sizeof (postEq)); };
         probe.capture (visit);
+        postEqProbe.capture (visitPostEq);
         runSamples (0, 1);
 
         if (probe.isUnchanged (visit) && didEveryLineKeepItsValue())
         {
-            for (int i = 1; i < numSamples; ++i)
-                finishSample (i, lastSample);
+            // Once the equaliser has settled too, so has the whole output.
+            if (postEqProbe.isUnchanged (visitPostEq))
+            {
+                std::fill (channels[0] + 1, channels[0] + numSamples, channels[0][0]);
+                std::fill (channels[1] + 1, channels[1] + numSamples, channels[1][0]);
+            }
+            else
+            {
+                for (int i = 1; i < numSamples; ++i)
+                    finishSample (i, lastSample);
+            }
 
-            modulatedLeft.lfo.advance (numSamples - 1);
-            modulatedRight.lfo.advance (numSamples - 1);
+            SineLfo::advanceBoth (modulatedLeft.lfo, modulatedRight.lfo, numSamples - 1);
 
             for (auto& run : uniformRuns)
                 run += numSamples;

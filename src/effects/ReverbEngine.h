@@ -206,7 +206,7 @@ private:
     // Per line: how many of its newest writes stored uniformValues[line]; cleared lines start again at 0.
     juce::int64 uniformRuns[numLines] {};
     Float4 uniformValues[numLines] {};
-    StateProbe probe;
+    StateProbe probe, postEqProbe;
     SampleTail lastSample;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbEngine)

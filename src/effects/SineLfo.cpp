@@ -26,20 +26,29 @@ Float4 SineLfo::next() noexcept
 
     const auto result = (simd::one4() - fraction) * gather (table.data(), b) + fraction * gather (table.data(), c);
 
-    advancePhase();
+    phase = advancePhase (phase, increment, tableSize);
     return result;
 }
 
-void SineLfo::advance (int numSteps) noexcept
+void SineLfo::advanceBoth (SineLfo& a, SineLfo& b, int numSteps) noexcept
 {
-    if (table.isEmpty())
-        return;
+    auto phaseA = a.phase, phaseB = b.phase;
+    const bool movesA = a.hasTable(), movesB = b.hasTable();
 
     for (int i = 0; i < numSteps; ++i)
-        advancePhase();
+    {
+        phaseA = advancePhase (phaseA, a.increment, a.tableSize);
+        phaseB = advancePhase (phaseB, b.increment, b.tableSize);
+    }
+
+    if (movesA)
+        a.phase = phaseA;
+
+    if (movesB)
+        b.phase = phaseB;
 }
 
-void SineLfo::advancePhase() noexcept
+Float4 SineLfo::advancePhase (Float4 phase, Float4 increment, Float4 tableSize) noexcept
 {
     phase = phase + increment;
     wrapAtSize (phase, tableSize);
@@ -48,5 +57,5 @@ void SineLfo::advancePhase() noexcept
     // An increment beyond a whole table, or a NaN, would leave the phase outside after one wrap.
     const auto outside = _mm_or_ps (_mm_cmplt_ps (phase, simd::zero4()), _mm_cmpge_ps (phase, tableSize));
     const auto isNaN = _mm_cmpunord_ps (phase, phase);
-    phase = selectByMask (_mm_or_ps (outside, isNaN), simd::zero4(), phase);
+    return selectByMask (_mm_or_ps (outside, isNaN), simd::zero4(), phase);
 }

@@ -23,8 +23,10 @@ struct SineLfo
     */
     Float4 next() noexcept;
 
-    /** Moves the phase on as numSteps calls of next would, with the same operations, reading nothing. */
-    void advance (int numSteps) noexcept;
+    /** Moves the phases of a and b on as numSteps calls of next on each would, with the same operations,
+        reading nothing; the two run side by side, as neither waits for the other.
+    */
+    static void advanceBoth (SineLfo& a, SineLfo& b, int numSteps) noexcept;
 
     AlignedFloat4Buffer table;
     Float4 phase;
@@ -33,7 +35,7 @@ struct SineLfo
     Float4 fraction;
 
 private:
-    void advancePhase() noexcept;
+    static Float4 advancePhase (Float4 phase, Float4 increment, Float4 tableSize) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SineLfo)
 };
