@@ -13,7 +13,8 @@
     dirt send and tone on the clean bus, their mix, the reverb on its send with the return filters, then the
     reverb level and the master gain.
 
-    The effects and ramps belong to the processor; the chain keeps references to them and owns nothing. Audio
+    The effects and ramps belong to the processor; the chain keeps references to them and owns only what it
+    keeps to skip settled pieces. Audio
     thread, or the message thread under the processor's callback lock; nothing here allocates or locks.
 */
 class EffectChain final
@@ -68,8 +69,8 @@ public:
     */
     void setSkipSettledBlocks (bool shouldSkip) noexcept;
 
-    /** Pieces the dirt stage has filled without running, for tests. */
-    juce::int64 settledDirtBlocks = 0;
+    /** Pieces the dirt stage and the return filters (both counted) have filled without running, for tests. */
+    juce::int64 settledDirtBlocks = 0, settledReturnBlocks = 0;
 
 private:
     DampforgeParallel& compressor;
@@ -81,8 +82,19 @@ private:
     // This piece's distorted level, from the dirt character row.
     float dirtDistortedLevel = 0.0f;
 
+    void runReturnFilter (int channel, float* samples, int numFrames) noexcept;
+
+    // The last piece a return filter left as it found it, with its one output value.
+    struct SettledReturn
+    {
+        StateProbe key;
+        float output = 0.0f;
+        bool isValid = false;
+    };
+
     bool skipSettledBlocks = true;
     StateProbe probe;
+    SettledReturn settledReturns[2];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };

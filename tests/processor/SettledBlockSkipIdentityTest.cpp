@@ -137,8 +137,15 @@ TEST_F (SettledBlockSkipIdentityTest, SkippingSettledBlocksChangesNoBitOfTheOutp
         EXPECT_GT (skipping->getEffectChain().settledDirtBlocks, 0);
         EXPECT_GT (skipping->compressor.settledToneBlocks, 0);
         EXPECT_GT (skipping->reverb.settledReverbBlocks, 0);
+
+        // The return filters take a block as settled only when it is as long as the one that showed it.
+        if (c.blockSize > 0)
+        {
+            EXPECT_GT (skipping->getEffectChain().settledReturnBlocks, 0);
+        }
         EXPECT_EQ (full->getEffectChain().settledDirtBlocks + full->compressor.settledSqueezeBlocks
-                       + full->compressor.settledToneBlocks + full->reverb.settledReverbBlocks,
+                       + full->compressor.settledToneBlocks + full->reverb.settledReverbBlocks
+                       + full->getEffectChain().settledReturnBlocks,
                    0);
     }
 }
