@@ -122,8 +122,8 @@ float EffectChain::process (SamplerEngine& sampler, float* left, float* right, i
 
     float* sends[2] = { sendLeft, sendRight };
     reverb.process (sends, numFrames);
-    runReturnFilter (0, sendLeft, numFrames);
-    runReturnFilter (1, sendRight, numFrames);
+    settledReturns[0].process (reverbReturnFilters[0], sendLeft, numFrames, skipSettledBlocks);
+    settledReturns[1].process (reverbReturnFilters[1], sendRight, numFrames, skipSettledBlocks);
 
     auto peak = 0.0f;
     for (int i = 0; i < numFrames; ++i)
@@ -143,39 +143,4 @@ void EffectChain::setSkipSettledBlocks (bool shouldSkip) noexcept
     skipSettledBlocks = shouldSkip;
     compressor.skipSettledBlocks = shouldSkip;
     reverb.skipSettledBlocks = shouldSkip;
-}
-
-void EffectChain::runReturnFilter (int channel, float* samples, int numFrames) noexcept
-{
-    auto& filter = reverbReturnFilters[channel];
-    auto& settled = settledReturns[channel];
-
-    if (! skipSettledBlocks || ! StateProbe::isConstant (samples, numFrames))
-    {
-        settled.isValid = false;
-        filter.processSamples (samples, numFrames);
-        return;
-    }
-
-    // A block of one input value from a state the same block once left as it found it, with one output value,
-    // comes out the same again.
-    const float input = samples[0];
-    const auto visit = [&] (auto&& part)
-    {
-        part (&filter, sizeof (filter));
-        part (&input, sizeof (input));
-        part (&numFrames, sizeof (numFrames));
-    };
-
-    if (settled.isValid && settled.key.isUnchanged (visit))
-    {
-        std::fill (samples, samples + numFrames, settled.output);
-        ++settledReturnBlocks;
-        return;
-    }
-
-    settled.key.capture (visit);
-    filter.processSamples (samples, numFrames);
-    settled.isValid = settled.key.isUnchanged (visit) && StateProbe::isConstant (samples, numFrames);
-    settled.output = samples[0];
 }

@@ -4,6 +4,7 @@
 #include "effects/DirtSection.h"
 #include "effects/LinearRamp.h"
 #include "effects/ReverbEngine.h"
+#include "effects/SettledFilterBlock.h"
 #include "effects/StateProbe.h"
 #include "processor/SamplerEngine.h"
 
@@ -69,8 +70,14 @@ public:
     */
     void setSkipSettledBlocks (bool shouldSkip) noexcept;
 
-    /** Pieces the dirt stage and the return filters (both counted) have filled without running, for tests. */
-    juce::int64 settledDirtBlocks = 0, settledReturnBlocks = 0;
+    /** Pieces the dirt stage has filled without running, for tests. */
+    juce::int64 settledDirtBlocks = 0;
+
+    /** The same for the return filters, both counted. */
+    juce::int64 getSettledReturnBlocks() const noexcept
+    {
+        return settledReturns[0].settledBlocks + settledReturns[1].settledBlocks;
+    }
 
 private:
     DampforgeParallel& compressor;
@@ -82,19 +89,9 @@ private:
     // This piece's distorted level, from the dirt character row.
     float dirtDistortedLevel = 0.0f;
 
-    void runReturnFilter (int channel, float* samples, int numFrames) noexcept;
-
-    // The last piece a return filter left as it found it, with its one output value.
-    struct SettledReturn
-    {
-        StateProbe key;
-        float output = 0.0f;
-        bool isValid = false;
-    };
-
     bool skipSettledBlocks = true;
     StateProbe probe;
-    SettledReturn settledReturns[2];
+    SettledFilterBlock settledReturns[2];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };

@@ -141,11 +141,11 @@ TEST_F (SettledBlockSkipIdentityTest, SkippingSettledBlocksChangesNoBitOfTheOutp
         // The return filters take a block as settled only when it is as long as the one that showed it.
         if (c.blockSize > 0)
         {
-            EXPECT_GT (skipping->getEffectChain().settledReturnBlocks, 0);
+            EXPECT_GT (skipping->getEffectChain().getSettledReturnBlocks(), 0);
         }
         EXPECT_EQ (full->getEffectChain().settledDirtBlocks + full->compressor.settledSqueezeBlocks
                        + full->compressor.settledToneBlocks + full->reverb.settledReverbBlocks
-                       + full->getEffectChain().settledReturnBlocks,
+                       + full->getEffectChain().getSettledReturnBlocks(),
                    0);
     }
 }
