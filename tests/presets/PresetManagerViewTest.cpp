@@ -145,6 +145,16 @@ TEST_F (PresetManagerViewTest, SaveAsWritesANewUserPresetAndOverwriteReplacesIt)
     EXPECT_EQ (saveAs.getNameField().getText(), "Default");
     EXPECT_TRUE (saveAs.getSaveButton().isButtonEnabled()) << "the user bank has no Default";
 
+    // A name no file can have keeps Save faded, so Return writes nothing.
+    saveAs.getNameField().selectAll();
+    type (saveAs.getNameField(), "Kick:Kit");
+    dispatchPendingMessages();
+    pressKey (saveAs.getNameField(), juce::KeyPress::returnKey);
+    dispatchPendingMessages();
+    EXPECT_FALSE (saveAs.getSaveButton().isButtonEnabled());
+    EXPECT_EQ (saveAs.getParentComponent(), &view());
+    EXPECT_EQ (numUserFiles(), 1);
+
     saveAs.getNameField().selectAll();
     type (saveAs.getNameField(), "Kick Kit");
     dispatchPendingMessages();
