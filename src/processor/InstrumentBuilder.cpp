@@ -58,14 +58,21 @@ int soundIndex (const juce::var& keyset)
     return (int) *number;
 }
 
-/** True when a number outside the strings of a JSON text would overflow the framework's parser, which gathers
-    the digits of an integer part in a 64-bit integer and those of an exponent in an int, unchecked. Fractions
+/** Deeper lists and objects are refused: the framework's parser recurses once per level, and a host's scan
+    thread may have as little as 1 MB of stack. The description itself needs four levels.
+*/
+constexpr int maxNestingDepth = 64;
+
+/** True when a JSON text would go beyond what the framework's parser handles safely: lists and objects nested
+    deeper than maxNestingDepth, or a number outside the strings that overflows the parser, which gathers the
+    digits of an integer part in a 64-bit integer and those of an exponent in an int, unchecked. Fractions
     are read as doubles and cannot overflow.
 */
-bool hasNumberTooLargeToParse (const char* text, size_t size)
+bool exceedsParserLimits (const char* text, size_t size)
 {
     const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
     auto isInString = false;
+    auto depth = 0;
 
     for (size_t i = 0; i < size; ++i)
     {
@@ -84,6 +91,21 @@ bool hasNumberTooLargeToParse (const char* text, size_t size)
         if (c == '"')
         {
             isInString = true;
+            continue;
+        }
+
+        if (c == '[' || c == '{')
+        {
+            if (++depth > maxNestingDepth)
+                return true;
+
+            continue;
+        }
+
+        // Unbalanced closers are the parser's to refuse; they only must not hide an opener.
+        if (c == ']' || c == '}')
+        {
+            depth = juce::jmax (0, depth - 1);
             continue;
         }
 
@@ -149,7 +171,7 @@ juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePat
 
     if (descriptionSize > (unsigned) std::numeric_limits<int>::max()
         || ! juce::CharPointer_UTF8::isValidString (chars, (int) descriptionSize)
-        || hasNumberTooLargeToParse (chars, descriptionSize))
+        || exceedsParserLimits (chars, descriptionSize))
         return result;
 
     const auto text = juce::String::fromUTF8 (chars, (int) descriptionSize);

@@ -28,8 +28,9 @@ public:
 
     /** Loads the archive at archivePath (an empty path fails) and builds every keyset of instrumentName + ".json".
         Returns the keysets in description order; empty when the archive cannot be opened (the engine is then
-        untouched) or has no usable description. A keyset whose "midi_key" is not a number in 0..127, or that
-        is not a JSON object, is skipped.
+        untouched) or has no usable description. A description nested deeper than 64 lists or objects, or
+        holding a number too long for the framework's parser, is not parsed and gives no keysets. A keyset
+        whose "midi_key" is not a number in 0..127, or that is not a JSON object, is skipped.
     */
     juce::Array<KeysetInfo> build (const juce::String& archivePath, const juce::String& instrumentName);
 
