@@ -360,13 +360,8 @@ void PresetLibrary::setCurrentPresetFromFile (const juce::String& fileName)
 
 std::unique_ptr<juce::MemoryBlock> PresetLibrary::loadBoundedFile (const juce::String& path) const
 {
-    juce::File file;
-
-    // Checked before reading, so a huge foreign file never lands in memory.
-    if (! locator.findUserChild (path, file) || file.getSize() > maxPresetFileSize)
-        return nullptr;
-
-    return locator.loadFile (path);
+    // Capped while reading, so a huge foreign file or an endless device never lands in memory.
+    return locator.loadFile (path, (size_t) maxPresetFileSize);
 }
 
 std::unique_ptr<juce::MemoryBlock> PresetLibrary::readPresetFile (int bank, int item) const

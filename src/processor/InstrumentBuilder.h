@@ -43,7 +43,8 @@ public:
     const std::uint8_t* getSampleData (const char* name, unsigned* size) const noexcept;
 
     /** Reads the whole file in one go through the operating system into a malloc block (released by the
-        caller with free). Null for an empty path, a folder, a missing or unreadable file, or 4 GiB or more.
+        caller with free). Null for an empty or relative path, anything that is not a regular file after
+        following links (a FIFO there never blocks the build), a missing or unreadable file, or 4 GiB or more.
     */
     void* loadFile (const char* path, unsigned* size) override;
 

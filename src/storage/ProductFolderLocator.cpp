@@ -1,6 +1,7 @@
 #include "storage/ProductFolderLocator.h"
 
 #include "storage/ProductDataFolder.h"
+#include "storage/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,19 +65,15 @@ bool ProductFolderLocator::findFactoryChild (const juce::String& relativePath, j
     return findChild (factoryRoot, relativePath, out);
 }
 
-std::unique_ptr<juce::MemoryBlock> ProductFolderLocator::loadFile (const juce::String& relativePath) const
+std::unique_ptr<juce::MemoryBlock> ProductFolderLocator::loadFile (const juce::String& relativePath,
+                                                                   size_t maxBytes) const
 {
     juce::File file;
 
     if (! findUserChild (relativePath, file))
         return nullptr;
 
-    auto block = std::make_unique<juce::MemoryBlock>();
-
-    if (! file.loadFileAsData (*block))
-        return nullptr;
-
-    return block;
+    return readRegularFile (file, maxBytes);
 }
 
 juce::StringArray
