@@ -117,6 +117,17 @@ $(cat "$work/diff.txt")"
         grep -qP '^82\tF# Low Shelf Gain\t0\.125\t' "$work/info.txt" || fail "F# Low Shelf Gain not restored"
         ;;
 
+    hostile-state-blocks)
+        # hostile-state-blocks CHECKER PLUGIN_BINARY: state blocks whose framework trailer lies restore
+        # through the component's VST3 interface without reading outside the block.
+        mkdir -p "$work/data-root"
+        status=0
+        run_with_product_data_root "$work/data-root" "$1" "$2" > "$work/out.txt" 2>&1 || status=$?
+        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        [ "$status" -eq 0 ] || fail "hostile state blocks (status $status):
+$(cat "$work/out.txt")"
+        ;;
+
     odd-render)
         # odd-render RATE BLOCK: renders note-ons on every pad without fault.
         rate="$1"
