@@ -1,11 +1,15 @@
-// Drives the plug-in bundle's component through the VST3 interface alone, the way a host restores a
-// session, with state blocks whose framework trailer ("JUCEPrivateData" and the length before it) lies.
-// Linux only; run by host-checks.sh inside a private product data folder.
-//   tambrix-vst3-state-check PLUGIN_BINARY
+// Drives the plug-in bundle through the VST3 interface alone, as a host or a validator does. Linux only; run
+// by host-checks.sh inside a private product data folder.
+//   tambrix-vst3-check PLUGIN_BINARY state-blocks   restores state blocks whose framework trailer
+//                                                    ("JUCEPrivateData" and the length before it) lies
+//   tambrix-vst3-check PLUGIN_BINARY programs       every program the controller lists has a name
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <atomic>
 #include <cstdint>
@@ -190,67 +194,69 @@ void closePlugin (Plugin& plugin)
     dlclose (plugin.library);
 }
 
+template <typename Interface>
+Interface* createInitialised (const Plugin& plugin, const TUID classId, const TUID interfaceId)
+{
+    Interface* object = nullptr;
+
+    if (plugin.factory->createInstance (classId, interfaceId, reinterpret_cast<void**> (&object)) != kResultOk
+        || object == nullptr)
+        return nullptr;
+
+    if (object->initialize (nullptr) != kResultOk)
+    {
+        object->release();
+        return nullptr;
+    }
+
+    return object;
+}
+
+template <typename Interface>
+Interface* queryInterface (FUnknown* object, const TUID interfaceId)
+{
+    void* result = nullptr;
+    return object->queryInterface (interfaceId, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
+}
+
 /** A fresh component restores block; returns the state it then saves (empty when anything failed). */
 Bytes restoreAndSave (const Plugin& plugin, const Bytes& block)
 {
-    Vst::IComponent* component = nullptr;
+    auto* component = createInitialised<Vst::IComponent> (plugin, plugin.componentClass, Vst::IComponent_iid);
 
-    if (plugin.factory->createInstance (
-            plugin.componentClass, Vst::IComponent_iid, reinterpret_cast<void**> (&component))
-            != kResultOk
-        || component == nullptr)
+    if (component == nullptr)
         return {};
 
+    MemoryStream in (block);
+    (void) component->setState (&in);
+
     Bytes saved;
+    MemoryStream out;
 
-    if (component->initialize (nullptr) == kResultOk)
-    {
-        MemoryStream in (block);
-        (void) component->setState (&in);
+    if (component->getState (&out) == kResultOk)
+        saved = out.getBytes();
 
-        MemoryStream out;
-
-        if (component->getState (&out) == kResultOk)
-            saved = out.getBytes();
-
-        component->terminate();
-    }
-
+    component->terminate();
     component->release();
     return saved;
 }
-} // namespace
 
-int main (int argc, char** argv)
+int failures = 0;
+
+void fail (const std::string& why, const std::string& what)
 {
-    if (argc != 2)
-    {
-        std::fprintf (stderr, "usage: tambrix-vst3-state-check PLUGIN_BINARY\n");
-        return 2;
-    }
+    std::fprintf (stderr, "FAIL %s: %s\n", why.c_str(), what.c_str());
+    ++failures;
+}
 
-    Plugin plugin;
-
-    if (! openPlugin (argv[1], plugin))
-        return 1;
-
-    auto failures = 0;
-    const auto fail = [&failures] (const std::string& why, const std::string& what)
-    {
-        std::fprintf (stderr, "FAIL %s: %s\n", why.c_str(), what.c_str());
-        ++failures;
-    };
-
+void checkStateBlocks (const Plugin& plugin)
+{
     // The plug-in's own state with an unusual Main Volume, cut before the framework's trailer.
     const auto saved = restoreAndSave (plugin, {});
     const auto trailerSize = 8 + std::strlen (marker);
 
     if (saved.size() < mainVolumeOffset + 4 + trailerSize)
-    {
-        fail ("saving", "the component saved no state");
-        closePlugin (plugin);
-        return 1;
-    }
+        return fail ("saving", "the component saved no state");
 
     auto edited = saved;
     const float volume = 0.3125f;
@@ -285,11 +291,97 @@ int main (int argc, char** argv)
         else if (c.keepsVolume && mainVolumeOf (after) != volume)
             fail (c.why, "Main Volume is " + std::to_string (mainVolumeOf (after)) + ", not the block's");
     }
+}
+
+/** What a validator's program scan asks: the controller, connected to its component, names every program. */
+void checkPrograms (const Plugin& plugin)
+{
+    auto* component = createInitialised<Vst::IComponent> (plugin, plugin.componentClass, Vst::IComponent_iid);
+    TUID controllerClass {};
+
+    if (component == nullptr || component->getControllerClassId (controllerClass) != kResultOk)
+        return fail ("programs", "no component or no controller class");
+
+    auto* controller = createInitialised<Vst::IEditController> (plugin, controllerClass, Vst::IEditController_iid);
+    auto* componentPoint = queryInterface<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
+    auto* controllerPoint =
+        controller != nullptr ? queryInterface<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid) : nullptr;
+    auto* units = controller != nullptr ? queryInterface<Vst::IUnitInfo> (controller, Vst::IUnitInfo_iid) : nullptr;
+
+    if (componentPoint == nullptr || controllerPoint == nullptr || units == nullptr)
+    {
+        fail ("programs", "the controller or its connection and unit interfaces are missing");
+    }
+    else
+    {
+        controllerPoint->connect (componentPoint);
+        componentPoint->connect (controllerPoint);
+
+        if (units->getProgramListCount() < 1)
+            fail ("programs", "no program list");
+
+        for (int32 list = 0; list < units->getProgramListCount(); ++list)
+        {
+            Vst::ProgramListInfo info {};
+
+            if (units->getProgramListInfo (list, info) != kResultOk || info.programCount < 1)
+            {
+                fail ("programs", "program list " + std::to_string (list) + " has no programs");
+                continue;
+            }
+
+            for (int32 program = 0; program < info.programCount; ++program)
+            {
+                Vst::String128 name {};
+
+                if (units->getProgramName (info.id, program, name) != kResultOk || name[0] == 0)
+                    fail ("programs", "program " + std::to_string (program) + " has no name");
+            }
+        }
+
+        componentPoint->disconnect (controllerPoint);
+        controllerPoint->disconnect (componentPoint);
+    }
+
+    for (FUnknown* object : { (FUnknown*) units, (FUnknown*) controllerPoint, (FUnknown*) componentPoint })
+        if (object != nullptr)
+            object->release();
+
+    if (controller != nullptr)
+    {
+        controller->terminate();
+        controller->release();
+    }
+
+    component->terminate();
+    component->release();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::string check = argc == 3 ? argv[2] : "";
+
+    if (check != "state-blocks" && check != "programs")
+    {
+        std::fprintf (stderr, "usage: tambrix-vst3-check PLUGIN_BINARY state-blocks|programs\n");
+        return 2;
+    }
+
+    Plugin plugin;
+
+    if (! openPlugin (argv[1], plugin))
+        return 1;
+
+    if (check == "state-blocks")
+        checkStateBlocks (plugin);
+    else
+        checkPrograms (plugin);
 
     closePlugin (plugin);
 
     if (failures == 0)
-        std::printf ("hostile state blocks: all restored safely\n");
+        std::printf ("%s: passed\n", check.c_str());
 
     return failures == 0 ? 0 : 1;
 }
