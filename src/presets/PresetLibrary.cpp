@@ -30,13 +30,31 @@ bool findPayload (const uint8_t* bytes, size_t n, size_t& payloadStart) noexcept
         return n == static_cast<size_t> (PresetLibrary::legacyPresetSize);
     }
 
-    // The version word at offset 8 is written but never tested.
+    // A version this library does not write would be applied as garbage.
     if (n <= static_cast<size_t> (PresetLibrary::headerSize)
-        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode || readLittleEndian32 (bytes + 12) != n)
+        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode
+        || readLittleEndian32 (bytes + 8) != PresetLibrary::formatVersion || readLittleEndian32 (bytes + 12) != n)
         return false;
 
     payloadStart = static_cast<size_t> (PresetLibrary::headerSize);
     return true;
+}
+
+/** True when Windows maps name to a device whatever folder it is in: CON, PRN, AUX, NUL, COM1-9 or LPT1-9
+    (and their superscript-numbered forms), ignoring case and spaces at the end, with or without an extension.
+*/
+bool isReservedWindowsName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    if (stem.length() != 4 || ! (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return false;
+
+    const auto number = stem[3];
+    return (number >= '1' && number <= '9') || number == 0xb9 || number == 0xb2 || number == 0xb3;
 }
 
 juce::String getPresetFileName (const juce::String& name)
@@ -434,7 +452,11 @@ bool PresetLibrary::isValidPresetName (const juce::String& name)
         if (*p < 0x20 || *p == 0x7f)
             return false;
 
-    return true;
+    // Windows drops a trailing dot or space, so such a file could not be found again by its name.
+    if (name.endsWithChar ('.') || name.endsWithChar (' '))
+        return false;
+
+    return ! isReservedWindowsName (name);
 }
 
 juce::File PresetLibrary::getUserBankFolder() const

@@ -15,7 +15,8 @@
     folder).
 
     A preset file is a 16-byte header ('Zelt', 'Pq3w', format version, total length) followed by the
-    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too.
+    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too. A headed
+    file of any other version than formatVersion is not a preset.
 
     Every method takes the library's own lock, so the host's state threads and the message thread may call
     it; never call it from the audio thread (it locks and does file I/O).
@@ -124,7 +125,9 @@ public:
     /** Saves stateBlock as the preset name in the writable bank and makes it the current preset.
 
         Refuses (false, nothing written, block untouched) a bank that is missing or not writable and a name
-        that is empty, "." or "..", starts with "~" or holds "/", "\", a control character or any of <>:"|?*.
+        that is empty, "." or "..", starts with "~", ends with a dot or a space, holds "/", "\", a control
+        character or any of <>:"|?*, or is a name Windows reserves for a device (CON, PRN, AUX, NUL, COM1-9,
+        LPT1-9, with or without an extension), on every platform.
         Otherwise the block gets its header (it keeps it whether or not the write succeeds). A file whose
         name differs only in case is replaced, so the bank never shows both. A failed write keeps the old
         file, returns false and leaves the current preset unchanged.

@@ -69,7 +69,8 @@ TEST_F (PresetFileTest, TellsPresetsByTheirHeaderOrLegacySize)
 
     const Case cases[] = {
         { headed, 16, "a saved 748-byte state block" },
-        { withWord (headed, 8, 0xDEADBEEF), 16, "the version word is not tested" },
+        { withWord (headed, 8, 0xDEADBEEF), -1, "a version the library does not know" },
+        { withWord (headed, 8, 0x00000001), -1, "the known version in the other byte order" },
         { withWord (headed, 12, 765), -1, "length word one too large" },
         { withWord (headed, 12, 763), -1, "length word one too small" },
         { withWord (headed, 4, 0x77337150), -1, "plug-in code in the wrong byte order" },
@@ -292,4 +293,43 @@ TEST_F (PresetFileTest, ACurrentPresetWhoseFileVanishedIsNoLongerValid)
     ASSERT_TRUE (presets.scanBank (0));
     EXPECT_FALSE (presets.getCurrentPreset().valid) << "no stale index or path stays current";
     EXPECT_FALSE (presets.hasNextPreset());
+}
+
+TEST_F (PresetFileTest, RefusesNamesThatWindowsReservesOrCannotReadBack)
+{
+    auto& presets = scan();
+    const auto userBank = presets.getFirstWritableBankIndex();
+
+    struct Case
+    {
+        juce::String name;
+        bool isSaved;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "CON", false, "the console" },
+        { "nul", false, "reserved names ignore case" },
+        { "Aux.kit", false, "with an extension of its own" },
+        { "PRN ", false, "with a trailing space" },
+        { "COM1", false, "a serial port" },
+        { "lpt9", false, "a printer port" },
+        { "COM" + juce::String::charToString (0xb9), false, "a port numbered with a superscript" },
+        { "Kit.", false, "a trailing dot, which Windows drops" },
+        { "Kit ", false, "a trailing space, which Windows drops" },
+        { "Console", true, "a longer name that begins like a reserved one" },
+        { "COM10", true, "ports are numbered 1 to 9" },
+        { "LPT0", true, "nor from 0" },
+        { "Con Kit", true, "a reserved word followed by more" },
+        { ".Kit", true, "a leading dot" },
+        { " Kit", true, "a leading space" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_EQ (PresetLibrary::isValidPresetName (c.name), c.isSaved);
+        auto state = makePayload (8);
+        EXPECT_EQ (presets.savePreset (state, c.name, userBank), c.isSaved);
+    }
 }
