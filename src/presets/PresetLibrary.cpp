@@ -125,33 +125,61 @@ bool PresetLibrary::scanBank (int bankIndex)
     // The extension is matched ignoring case, as on the target platform's file system.
     const auto files =
         ProductFolderLocator::listFolder (folder, juce::File::findFiles, juce::String ("*.") + fileExtension);
-    const auto isCurrentBank = currentPreset.valid && currentPreset.bank == bankIndex;
-    auto isCurrentFound = false;
+    // Only the user bank is written to, so only it can hold what a killed save left behind.
+    if (bank.writable)
+        ProductFolderLocator::removeStaleTemporaryFiles (folder, juce::String ("*.") + fileExtension);
 
     for (const auto& path : files)
     {
         if (! isValidPresetFile (path))
             continue;
 
+        const juce::File file (path);
+        const auto name = makeDisplayName (file.getFileName(), bank.writable);
+
+        // Names that differ only in case (sorted next to each other) are one file on the target platform;
+        // a save killed before it removed the old spelling leaves both, and the newer one is the save.
+        if (! bank.presets.isEmpty())
+        {
+            auto& previous = bank.presets.getReference (bank.presets.size() - 1);
+            const juce::File previousFile (previous.path);
+
+            if (previousFile.getFileName().equalsIgnoreCase (file.getFileName()))
+            {
+                if (file.getLastModificationTime() > previousFile.getLastModificationTime())
+                {
+                    previous.name = name;
+                    previous.path = path;
+                }
+
+                continue;
+            }
+        }
+
         PresetRecord record;
         record.valid = true;
-        record.name = makeDisplayName (juce::File (path).getFileName(), bank.writable);
+        record.name = name;
         record.item = bank.presets.size();
         record.bank = bankIndex;
         record.bankWritable = bank.writable;
         record.path = path;
         bank.presets.add (record);
-
-        if (isCurrentBank && ! isCurrentFound && currentPreset.name == record.name)
-        {
-            currentPreset = record;
-            isCurrentFound = true;
-        }
     }
 
-    // A current preset whose file went away must not keep pointing at a stale index or path.
-    if (isCurrentBank && ! isCurrentFound)
+    if (currentPreset.valid && currentPreset.bank == bankIndex)
+    {
+        // A current preset whose file went away must not keep pointing at a stale index or path.
         currentPreset.valid = false;
+
+        for (const auto& record : bank.presets)
+        {
+            if (record.name == currentPreset.name)
+            {
+                currentPreset = record;
+                break;
+            }
+        }
+    }
 
     return true;
 }
@@ -466,16 +494,23 @@ juce::File PresetLibrary::getUserBankFolder() const
     return folder;
 }
 
-void PresetLibrary::removeCaseVariants (const juce::File& keptFile) const
+void PresetLibrary::removePresetsShownLike (const juce::File& keptFile) const
 {
     const auto keptName = keptFile.getFileName();
+    const auto shownAs = makeDisplayName (keptName, true);
 
-    for (const auto& path :
-         ProductFolderLocator::listFolder (keptFile.getParentDirectory(), juce::File::findFiles, "*"))
+    for (const auto& path : ProductFolderLocator::listFolder (
+             keptFile.getParentDirectory(), juce::File::findFiles, juce::String ("*.") + fileExtension))
     {
         const juce::File other (path);
 
-        if (other != keptFile && other.getFileName().equalsIgnoreCase (keptName))
+        if (other == keptFile)
+            continue;
+
+        // The same file on the target platform; any other preset shown under the same name would be
+        // mistaken for the saved one by the state's name lookup.
+        if (other.getFileName().equalsIgnoreCase (keptName)
+            || (makeDisplayName (other.getFileName(), true).equalsIgnoreCase (shownAs) && isValidPresetFile (path)))
             other.deleteFile();
     }
 }
@@ -503,8 +538,8 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
     if (! locator.writeFile (userFolderName, fileName, stateBlock))
         return false;
 
-    // Names are case-insensitive on the target platform: saving "Big Kit" replaces "big kit".
-    removeCaseVariants (target);
+    // Saving "Big Kit" replaces "big kit", and "Take12" replaces "Take1.2": both are shown as the saved name.
+    removePresetsShownLike (target);
 
     scanBank (bank);
 

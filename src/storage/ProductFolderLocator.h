@@ -56,6 +56,12 @@ public:
     */
     bool writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data);
 
+    /** Deletes the temporary files that writeFile leaves behind when the process dies mid-write: files in
+        folder named "." + a name matching targetWildcard (ignoring case) + an optional number + ".partial",
+        last modified more than ten minutes ago, so a write that may still be running keeps its file.
+    */
+    static void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& targetWildcard);
+
     const juce::File& getBaseFolder() const noexcept { return baseFolder; }
     const juce::File& getUserRoot() const noexcept { return userRoot; }
     const juce::File& getFactoryRoot() const noexcept { return factoryRoot; }

@@ -159,7 +159,8 @@ TEST_F (PresetFileTest, SavingReplacesTheFileOfTheSameNameWhateverItsCase)
     writePreset (data, "User Presets/Zed.tambrixpreset");
     auto& presets = scan();
     const auto userBank = presets.getFirstWritableBankIndex();
-    ASSERT_TRUE (presets.selectPresetByName ("User Presets", "big kit"));
+    ASSERT_EQ (presets.getBanks()[userBank].presets.size(), 3) << "the two spellings are one preset";
+    ASSERT_TRUE (presets.selectPresetByName ("User Presets", "BIG KIT"));
 
     auto state = makePayload (8, 'n');
     ASSERT_TRUE (presets.savePreset (state, "Big Kit", userBank));
@@ -332,4 +333,99 @@ TEST_F (PresetFileTest, RefusesNamesThatWindowsReservesOrCannotReadBack)
         auto state = makePayload (8);
         EXPECT_EQ (presets.savePreset (state, c.name, userBank), c.isSaved);
     }
+}
+
+TEST_F (PresetFileTest, ASaveReplacesEveryPresetShownUnderItsName)
+{
+    struct Case
+    {
+        const char* existing;
+        const char* saved;
+        const char* kept;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "Take1.2", "Take12", "Take12", "a dotted name shown as the saved one" },
+        { "Take12", "Take1.2", "Take1.2", "the saved name shown like an existing one" },
+        { "take.12", "TAKE12", "TAKE12", "shown alike ignoring case" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const TemporaryDataFolder folder;
+        writePreset (folder, juce::String ("User Presets/") + c.existing + ".tambrixpreset", 'o');
+        writePreset (folder, "User Presets/Take123.tambrixpreset", 'k');
+        PresetLibrary presets;
+        const auto userBank = presets.getFirstWritableBankIndex();
+
+        auto state = makePayload (8, 'n');
+        ASSERT_TRUE (presets.savePreset (state, c.saved, userBank));
+        EXPECT_EQ (userFileNames (folder),
+                   juce::StringArray (juce::String (c.kept) + ".tambrixpreset", "Take123.tambrixpreset"));
+
+        const auto bank = presets.getBanks()[userBank];
+        ASSERT_EQ (bank.presets.size(), 2);
+        EXPECT_EQ (*presets.loadPresetData (userBank, presets.getCurrentPreset().item), makePayload (8, 'n'));
+    }
+}
+
+TEST_F (PresetFileTest, TheScanRemovesStaleTemporaryFilesOfKilledSaves)
+{
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto writeAged = [this] (const char* path, juce::Time time)
+    {
+        const auto file = data.writeFile (path, makeHeadedFile (8));
+        EXPECT_TRUE (file.setLastModificationTime (time));
+        return file;
+    };
+
+    struct Case
+    {
+        juce::File file;
+        bool isKept;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { writeAged ("User Presets/.Kit.tambrixpreset.partial", old), false, "left by a killed save" },
+        { writeAged ("User Presets/.Kit.tambrixpreset3.partial", old), false, "a numbered one" },
+        { writeAged ("User Presets/.Kit.tambrixpreset.partial2", old), true, "not a name the save makes" },
+        { writeAged ("User Presets/.Kit2.tambrixpreset.partial", juce::Time::getCurrentTime()),
+          true,
+          "a save that may still be running" },
+        { writeAged ("User Presets/.notes.partial", old), true, "not a preset's" },
+        { writeAged ("User Presets/Kit.tambrixpreset", old), true, "a preset" },
+        { writeAged ("Factory Presets/01_Kits/.Kit.tambrixpreset.partial", old), true, "factory banks are read-only" },
+    };
+
+    auto& presets = scan();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_EQ (c.file.exists(), c.isKept);
+    }
+
+    EXPECT_EQ (presets.getBanks().getLast().presets.size(), 1);
+}
+
+TEST_F (PresetFileTest, CaseTwinsLeftByAKilledSaveAreOnePresetTheNewerOne)
+{
+    const auto older = writePreset (data, "User Presets/big kit.tambrixpreset", 'o');
+    const auto newer = writePreset (data, "User Presets/Big Kit.tambrixpreset", 'n');
+    writePreset (data, "User Presets/Zed.tambrixpreset", 'z');
+    ASSERT_TRUE (older.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1)));
+
+    if (! older.exists() || ! newer.exists())
+        GTEST_SKIP() << "the file system ignores case";
+
+    auto& presets = scan();
+    const auto bank = presets.getBanks().getLast();
+    ASSERT_EQ (bank.presets.size(), 2);
+    EXPECT_EQ (bank.presets[0].name, "Big Kit");
+    EXPECT_EQ (bank.presets[1].item, 1);
+    EXPECT_EQ (*presets.loadPresetData (bank.index, 0), makePayload (8, 'n'));
+    EXPECT_TRUE (older.exists()) << "the scan deletes no preset";
 }
