@@ -53,7 +53,8 @@ public:
     {
         const auto available = bytes.size() - position;
         const auto n = numBytes < 0 ? 0 : std::min ((size_t) numBytes, available);
-        std::memcpy (buffer, bytes.data() + position, n);
+        if (n > 0)
+            std::memcpy (buffer, bytes.data() + position, n);
         position += n;
 
         if (numBytesRead != nullptr)
@@ -72,7 +73,8 @@ public:
         if (position + (size_t) numBytes > bytes.size())
             bytes.resize (position + (size_t) numBytes);
 
-        std::memcpy (bytes.data() + position, source, (size_t) numBytes);
+        if (numBytes > 0)
+            std::memcpy (bytes.data() + position, source, (size_t) numBytes);
         position += (size_t) numBytes;
 
         if (numBytesWritten != nullptr)
