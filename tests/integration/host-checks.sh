@@ -117,6 +117,17 @@ $(cat "$work/diff.txt")"
         grep -qP '^82\tF# Low Shelf Gain\t0\.125\t' "$work/info.txt" || fail "F# Low Shelf Gain not restored"
         ;;
 
+    vst3-interface)
+        # vst3-interface CHECKER PLUGIN_BINARY WHAT: the check program drives the bundle's VST3 interface itself
+        # (see tests/integration/VST3InterfaceCheck.cpp for WHAT).
+        mkdir -p "$work/data-root"
+        status=0
+        run_with_product_data_root "$work/data-root" "$1" "$2" "$3" > "$work/out.txt" 2>&1 || status=$?
+        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        [ "$status" -eq 0 ] || fail "$3 through the VST3 interface (status $status):
+$(cat "$work/out.txt")"
+        ;;
+
     odd-render)
         # odd-render RATE BLOCK: renders note-ons on every pad without fault.
         rate="$1"
