@@ -145,6 +145,17 @@ TEST_F (PresetManagerViewTest, SaveAsWritesANewUserPresetAndOverwriteReplacesIt)
     EXPECT_EQ (saveAs.getNameField().getText(), "Default");
     EXPECT_TRUE (saveAs.getSaveButton().isButtonEnabled()) << "the user bank has no Default";
 
+    // Saving would replace a preset shown under the same name in any letter case: that takes Overwrite.
+    for (const auto* twin : { "Mine", "MINE", "mi.ne" })
+    {
+        SCOPED_TRACE (twin);
+        saveAs.getNameField().selectAll();
+        type (saveAs.getNameField(), twin);
+        dispatchPendingMessages();
+        EXPECT_TRUE (saveAs.getOverwriteButton().isVisible());
+        EXPECT_FALSE (saveAs.getSaveButton().isVisible());
+    }
+
     // A name no file can have keeps Save faded, so Return writes nothing.
     saveAs.getNameField().selectAll();
     type (saveAs.getNameField(), "Kick:Kit");
