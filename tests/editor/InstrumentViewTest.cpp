@@ -1,5 +1,7 @@
 #include "support/SoundChooserFixture.h"
 
+#include <limits>
+
 namespace
 {
 class InstrumentViewTest : public SoundChooserFixture
