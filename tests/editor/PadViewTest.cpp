@@ -112,7 +112,7 @@ TEST_F (PadViewTest, PaintsNoteNameGlowAndSoundPictureWithAndWithoutArtwork)
         EXPECT_NEAR (glow.getBlue(), expected.getBlue(), 2);
         EXPECT_EQ (glowing.getPixelAt (60, 20), withArtwork ? padColour (1) : fill) << "sound picture at full opacity";
 
-        savePictureForInspection (renderComponent (pad, 2.0f), withArtwork ? "pad.png" : "pad-no-artwork.png");
+        TestImages::saveForInspection (renderComponent (pad, 2.0f), withArtwork ? "pad" : "pad-no-artwork");
     }
 }
 
@@ -123,11 +123,11 @@ TEST_F (PadViewTest, SettingsButtonOpensTheChooserAndChoosingTurnsTheKnobOrange)
     EXPECT_EQ (padView.getGainKnob().colour, juce::Colour (0xffc7752e)) << "set-up shows the first sound";
 
     padView.setBounds (3, 2, 149, 130);
-    SyntheticMouse::click (padView.getSettingsButton(), { 31.0f, 31.0f });
+    clickAt (padView.getSettingsButton(), { 31.0f, 31.0f });
     EXPECT_EQ (chooser().getParentComponent(), &host) << "the chooser opens on the host, not on the pad";
     EXPECT_EQ (chooser().getBounds(), juce::Rectangle<int> (0, 0, 605, 400));
 
-    SyntheticMouse::click (padView.getSettingsButton(), { 33.0f, 16.0f });
+    clickAt (padView.getSettingsButton(), { 33.0f, 16.0f });
     EXPECT_EQ (host.getNumChildComponents(), 1) << "a release outside the button is no click";
 
     padView.instrumentChanged (17);

@@ -99,7 +99,7 @@ TEST_F (PluginContainerTest, PanelsLandWhereTheReverbPanelsSizePutsThem)
         juce::Graphics g (window);
         container.paint (g);
     }
-    savePictureForInspection (window, "container.png");
+    TestImages::saveForInspection (window, "container");
 }
 
 TEST_F (PluginContainerTest, MissingReverbPanelCountsAsZeroByZero)
