@@ -146,6 +146,23 @@ $(cat "$work/diff.txt")"
             || fail "unexpected summary: $(cat "$work/summary.txt")"
         ;;
 
+    far-midi-event)
+        # A MIDI file whose only note-on lies about 77.7 hours in (the largest delta a MIDI file can hold) and
+        # no --seconds: the render stops at the one-hour cap instead of running to the event. At 10 Hz the
+        # hour is 36000 frames.
+        {
+            printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0'
+            printf 'MTrk\x00\x00\x00\x0f'
+            printf '\xff\xff\xff\x7f\x90\x24\x64\x00\x80\x24\x00\x00\xff\x2f\x00'
+        } > "$work/far.mid"
+        "$host" "$bundle" --rate 10 --midi "$work/far.mid" --render "$work/out.wav" > "$work/summary.txt" \
+            || fail "render of a MIDI file with a far event failed"
+        grep -q "^rendered 36000 frames, 2 channels at 10 Hz" "$work/summary.txt" \
+            || fail "the default length is not capped at an hour: $(head -n 1 "$work/summary.txt")"
+        grep -q ", 2 events after the end dropped$" "$work/summary.txt" \
+            || fail "the events past the cap are not reported as dropped: $(head -n 1 "$work/summary.txt")"
+        ;;
+
     command-line)
         # Conventional exit codes, errors on standard error.
         expect_status() {

@@ -275,8 +275,8 @@ Options:
   --midi FILE.mid            play a standard MIDI file (all tracks merged)
   --pattern LIST             play note-ons "note:velocity@seconds,..." on channel 1,
                              e.g. "36:100@0,38:90@0.5"
-  --seconds S                length of the render (default: last event + 1 s,
-                             at least 1 s)
+  --seconds S                length of the render, at most 3600 (default: last
+                             event + 1 s, at least 1 s and at most 3600 s)
   --rate HZ                  sample rate (default 44100)
   --block N                  block size in samples (default 512)
   --bits 16|24|32            WAV sample format; 32 writes floats (default 32)

@@ -248,8 +248,12 @@ bool PluginSession::render (const HostOptions& options, std::ostream& summary, j
 
     auto seconds = options.seconds;
 
+    // A MIDI file can place an event days away; the default length obeys the same cap as --seconds.
     if (seconds < 0.0)
-        seconds = events.empty() ? 1.0 : std::max (1.0, static_cast<double> (events.back().sample) / sampleRate + 1.0);
+        seconds = events.empty() ? 1.0
+                                 : juce::jlimit (1.0,
+                                                 HostOptions::maxSeconds,
+                                                 static_cast<double> (events.back().sample) / sampleRate + 1.0);
 
     const auto totalFrames = secondsToSample (seconds, sampleRate);
 
