@@ -168,10 +168,10 @@ void fft (std::vector<std::complex<double>>& x)
     }
 }
 
-/** Magnitude-weighted mean frequency of the first half second (the strike and the body of the
-        sound), over Hann-windowed frames of 2048 with half overlap, channels summed.
-    */
-double spectralCentroidHz (const DecodedSample& sample)
+/** Power spectrum of the first half second over Hann-windowed frames of 2048 with half overlap, channels
+    summed: one value per bin of 44100 / 2048 Hz.
+*/
+std::vector<double> powerSpectrum (const DecodedSample& sample)
 {
     constexpr size_t size = 2048;
     const auto length = juce::jmin (sample.channels[0].size(), (size_t) 22050);
@@ -196,6 +196,30 @@ double spectralCentroidHz (const DecodedSample& sample)
         for (size_t k = 1; k < size / 2; ++k)
             power[k] += std::norm (frame[k]);
     }
+
+    return power;
+}
+
+/** Mean power per bin between two frequencies, in dB. */
+double bandLevelDb (const std::vector<double>& power, double lowHz, double highHz)
+{
+    const auto binHz = 44100.0 / (2.0 * (double) power.size());
+    double sum = 0;
+    int count = 0;
+
+    for (auto k = (size_t) std::ceil (lowHz / binHz); k < power.size() && (double) k * binHz <= highHz; ++k, ++count)
+        sum += power[k];
+
+    return 10.0 * std::log10 (sum / juce::jmax (1, count) + 1.0e-30);
+}
+
+/** Magnitude-weighted mean frequency of the first half second (the strike and the body of the
+        sound), over Hann-windowed frames of 2048 with half overlap, channels summed.
+    */
+double spectralCentroidHz (const DecodedSample& sample)
+{
+    const auto power = powerSpectrum (sample);
+    constexpr size_t size = 2048;
 
     double weighted = 0, total = 0;
 
@@ -428,6 +452,24 @@ TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPea
 
     for (const auto& [sound, peak] : loudestOfSound)
         EXPECT_NEAR (peak, 0.8913f, 0.001f) << "sound " << sound << " peaks at -1 dBFS";
+}
+
+TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
+{
+    for (const auto& k : keysets)
+    {
+        if (! k.title.contains ("CYMBAL"))
+            continue;
+
+        SCOPED_TRACE (k.title);
+
+        for (const auto& s : k.samples)
+        {
+            const auto power = powerSpectrum (s);
+            // A cymbal's spectrum falls gently towards 20 kHz; a cut shows as a cliff of tens of dB.
+            EXPECT_GT (bandLevelDb (power, 18500.0, 19800.0), bandLevelDb (power, 14000.0, 16000.0) - 20.0) << s.name;
+        }
+    }
 }
 
 TEST_F (InstrumentArchiveTest, HarderLayersAreBrighterAndVariantsDifferOnlySubtly)

@@ -319,9 +319,12 @@ namespace
         double clusterSplit;
     };
 
+    constexpr double topModeHz = 20000.0;
+
     void addCymbal (juce::AudioBuffer<float>& out, Hit& hit, const Cymbal& cymbal, int numModes)
     {
-        const auto frequencies = denseFrequencies (hit.body, 240.0, 17500.0, numModes / 6, numModes - numModes / 6);
+        // Up to the top of the audible band: the plate has modes far above it, and a brighter strike reaches them.
+        const auto frequencies = denseFrequencies (hit.body, 240.0, topModeHz, numModes / 6, numModes - numModes / 6);
         std::vector<Mode> modes;
         const auto h = hit.hardness;
         const auto strikeDetune = jitter (hit.strike, 0.001);
@@ -341,7 +344,7 @@ namespace
             mode.decaySeconds =
                 decayLaw (hz, cymbal.decayAt400, 400.0, cymbal.decayExponent, cymbal.shortest, cymbal.longest);
             mode.phase = juce::MathConstants<double>::twoPi * hit.body.uniform();
-            mode.attackSeconds = isLate ? 0.012 + 0.04 * hz / 17500.0 : 0.0;
+            mode.attackSeconds = isLate ? 0.012 + 0.04 * hz / topModeHz : 0.0;
             spread (mode, hit.body, 0.5);
             modes.push_back (mode);
 
