@@ -189,6 +189,12 @@ $(cat "$work/diff.txt")"
         expect_status 2 "$bundle" --set "No Such Parameter=0.5"
         expect_status 1 "$work/missing.vst3"
         expect_status 1 "$bundle" --load-state "$work/missing.state"
+        # A file the plug-in would ignore is an error, not a silent render of the start-up kit.
+        printf 'not a state' > "$work/junk.state"
+        expect_status 1 "$bundle" --load-state "$work/junk.state" --render "$work/x.wav"
+        grep -q "holds no plug-in state" "$work/err.txt" || fail "unclear message for a foreign state file"
+        expect_status 1 "$bundle" --load-state "$work" --render "$work/x.wav"
+        expect_status 1 "$bundle" --preset "$work/missing.tambrixpreset"
         expect_status 1 "$bundle" --render "$work/no/such/folder/x.wav"
         ;;
 
@@ -228,6 +234,53 @@ $(cat "$work/diff.txt")"
             peak="$(summary_value "$work/summary.txt" peak)"
             awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.001) }' || fail "pad $pad is silent (peaks $peak)"
         done
+        ;;
+
+    presets)
+        # presets CONTENT: with the built content as the product data folder, a factory kit loaded from its
+        # file plays as that kit; the start-up kit's own file plays exactly as the start-up kit.
+        content="$1"
+        factory="$content/Factory Presets"
+        [ -f "$factory/01_Natural Sets/01_Default.tambrixpreset" ] || fail "no factory banks below $content"
+        install_test_instrument "$work/data-root" "$content/appdata/TambrixInstrument.zta"
+        cp -R "$factory" "$work/data-root/Zeltram/Tambrix/"
+
+        render_kit() {
+            # render_kit OUT [HOST OPTIONS...]: every pad once, in the private product data folder
+            local out="$1" status=0
+            shift
+            run_with_product_data_root "$work/data-root" "$host" "$bundle" "$@" --pattern "$every_pad_pattern" \
+                --seconds 1.5 --render "$work/$out.wav" > "$work/$out.txt" 2> "$work/$out.err" || status=$?
+            [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+            [ "$status" -eq 0 ] || fail "render $out failed: $(cat "$work/$out.err")"
+        }
+
+        render_kit start-up
+        render_kit default --preset "$factory/01_Natural Sets/01_Default.tambrixpreset"
+        cmp -s "$work/start-up.wav" "$work/default.wav" || fail "the start-up kit's file plays differently from it"
+
+        kit="$factory/03_Found Metal/02_Pipe Gamelan.tambrixpreset"
+        render_kit kit --preset "$kit" --save-state "$work/kit.state"
+        ! cmp -s "$work/start-up.wav" "$work/kit.wav" || fail "loading a factory kit changes nothing"
+        render_kit restored --load-state "$work/kit.state"
+        cmp -s "$work/kit.wav" "$work/restored.wav" || fail "the state saved after a preset plays differently"
+
+        # Parameters set after the preset win over it, as after a state.
+        render_kit louder --preset "$kit" --set "Main Volume=1"
+        ! cmp -s "$work/kit.wav" "$work/louder.wav" || fail "--set after --preset has no effect"
+
+        # What the library refuses is refused: wrong magic, a length word that is not the file's.
+        expect_refused() {
+            local status=0
+            "$host" "$bundle" --preset "$1" --render "$work/x.wav" > /dev/null 2> "$work/err.txt" || status=$?
+            [ "$status" -eq 1 ] || fail "exit status $status for $2"
+            grep -q "is not a Tambrix preset" "$work/err.txt" || fail "unclear message for $2: $(cat "$work/err.txt")"
+        }
+
+        { printf 'Xelt'; tail -c +5 "$kit"; } > "$work/magic.tambrixpreset"
+        expect_refused "$work/magic.tambrixpreset" "a preset with the wrong magic"
+        { cat "$kit"; printf '\0'; } > "$work/long.tambrixpreset"
+        expect_refused "$work/long.tambrixpreset" "a preset longer than its length word"
         ;;
 
     *)
