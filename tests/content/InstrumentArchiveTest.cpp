@@ -168,6 +168,53 @@ void fft (std::vector<std::complex<double>>& x)
     }
 }
 
+/** How a sample ends, from the peaks of its 5 ms windows (both channels) in dB below its peak. */
+struct TailPace
+{
+    bool reachesFloor = false; // below -65 dB for good before its last window
+    double paceRatio = 0;      // dB per second from -45 to -65 dB over dB per second from -20 to -45 dB
+};
+
+/** A ringing sound falls at an even or slowing pace (its fastest partials die first); a fade speeds the fall
+    up towards its end, whatever its length. A fade that begins before the sound is near -65 dB therefore
+    shows as a fast last stretch.
+*/
+TailPace measureTailPace (const DecodedSample& sample)
+{
+    constexpr size_t window = 220;
+    const auto peak = peakOf (sample);
+    const auto numFrames = sample.channels[0].size();
+    std::vector<double> levels;
+
+    for (size_t start = 0; start < numFrames; start += window)
+    {
+        float windowPeak = 0;
+
+        for (const auto& channel : sample.channels)
+            for (auto i = start; i < juce::jmin (numFrames, start + window); ++i)
+                windowPeak = juce::jmax (windowPeak, std::abs (channel[i]));
+
+        levels.push_back (juce::Decibels::gainToDecibels (windowPeak / peak, -200.0f));
+    }
+
+    // The end of the last window above each level: below it for good from there on.
+    const auto lastAbove = [&] (double levelDb)
+    {
+        for (auto k = levels.size(); k > 0; --k)
+            if (levels[k - 1] > levelDb)
+                return (double) k;
+
+        return 0.0;
+    };
+
+    TailPace pace;
+    pace.reachesFloor = lastAbove (-65.0) < (double) levels.size();
+    const auto upperSeconds = lastAbove (-45.0) - lastAbove (-20.0);
+    const auto lowerSeconds = lastAbove (-65.0) - lastAbove (-45.0);
+    pace.paceRatio = lowerSeconds > 0 ? (20.0 / lowerSeconds) / (25.0 / juce::jmax (1.0, upperSeconds)) : 1.0e9;
+    return pace;
+}
+
 /** Power spectrum of the first half second over Hann-windowed frames of 2048 with half overlap, channels
     summed: one value per bin of 44100 / 2048 Hz.
 */
@@ -452,6 +499,25 @@ TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPea
 
     for (const auto& [sound, peak] : loudestOfSound)
         EXPECT_NEAR (peak, 0.8913f, 0.001f) << "sound " << sound << " peaks at -1 dBFS";
+}
+
+TEST_F (InstrumentArchiveTest, EverySampleDiesAwayAtItsOwnPaceBeforeItsFade)
+{
+    for (const auto& k : keysets)
+    {
+        SCOPED_TRACE (k.title);
+
+        for (const auto& s : k.samples)
+        {
+            SCOPED_TRACE (s.name + " (" + juce::String ((double) s.channels[0].size() / 44100.0, 2) + " s)");
+            const auto pace = measureTailPace (s);
+            EXPECT_TRUE (pace.reachesFloor) << "still within 65 dB of its peak at its end";
+            // Beating partials make the pace uneven; a fade that starts early makes the last stretch
+            // several times faster.
+            EXPECT_LT (pace.paceRatio, 1.0 / 0.6)
+                << "its last 20 dB go " << pace.paceRatio << " times as fast as the 25 dB before: faded out";
+        }
+    }
 }
 
 TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
