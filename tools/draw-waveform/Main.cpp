@@ -1,7 +1,7 @@
-#include "LoudnessMeter.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <ebur128.h>
 
 #include <array>
 #include <cmath>
@@ -45,7 +45,40 @@ void printUsage()
                  "Draws the stereo waveform (peak and RMS per pixel) with a time axis; with --midi, the note-ons\n"
                  "above it, one row per pad; with --spectrogram, a raw spectrogram image (sox spectrogram -r)\n"
                  "below it, stretched to the same time axis. Prints length, sample peaks and integrated\n"
-                 "loudness (ITU-R BS.1770, LUFS).\n";
+                 "loudness (EBU R 128 through libebur128, LUFS).\n";
+}
+
+/** Integrated loudness in LUFS; -HUGE_VAL for silence or a programme shorter than one 400 ms block. */
+double measureLoudness (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    const auto numChannels = audio.getNumChannels();
+    auto* state = ebur128_init ((unsigned) numChannels, (unsigned long) sampleRate, EBUR128_MODE_I);
+
+    if (state == nullptr)
+        return -HUGE_VAL;
+
+    constexpr int chunk = 4096;
+    std::vector<float> interleaved ((size_t) chunk * (size_t) numChannels);
+    auto isFed = true;
+
+    for (int start = 0; start < audio.getNumSamples() && isFed; start += chunk)
+    {
+        const auto numFrames = juce::jmin (chunk, audio.getNumSamples() - start);
+
+        for (int f = 0; f < numFrames; ++f)
+            for (int c = 0; c < numChannels; ++c)
+                interleaved[(size_t) (f * numChannels + c)] = audio.getSample (c, start + f);
+
+        isFed = ebur128_add_frames_float (state, interleaved.data(), (size_t) numFrames) == EBUR128_SUCCESS;
+    }
+
+    double loudness = -HUGE_VAL;
+
+    if (! isFed || ebur128_loudness_global (state, &loudness) != EBUR128_SUCCESS)
+        loudness = -HUGE_VAL;
+
+    ebur128_destroy (&state);
+    return loudness;
 }
 
 std::unique_ptr<juce::AudioBuffer<float>> readWav (const juce::File& file, double& sampleRate)
@@ -291,14 +324,14 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto loudness = LoudnessMeter::measureIntegrated (*audio, sampleRate);
+    const auto loudness = measureLoudness (*audio, sampleRate);
     const auto seconds = audio->getNumSamples() / sampleRate;
     juce::StringArray peaks;
 
     for (int c = 0; c < audio->getNumChannels(); ++c)
         peaks.add (formatDb (audio->getMagnitude (c, 0, audio->getNumSamples())));
 
-    const auto loudnessText = loudness > LoudnessMeter::silence ? juce::String (loudness, 1) + " LUFS" : "silent";
+    const auto loudnessText = std::isfinite (loudness) ? juce::String (loudness, 1) + " LUFS" : "silent";
     const auto summary = juce::String (seconds, 2) + " s at " + juce::String ((int) sampleRate) + " Hz   peak "
                          + peaks.joinIntoString (" / ") + "   loudness " + loudnessText + " integrated";
 
