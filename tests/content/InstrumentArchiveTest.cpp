@@ -209,9 +209,10 @@ TailPace measureTailPace (const DecodedSample& sample)
 
     TailPace pace;
     pace.reachesFloor = lastAbove (-65.0) < (double) levels.size();
-    const auto upperSeconds = lastAbove (-45.0) - lastAbove (-20.0);
-    const auto lowerSeconds = lastAbove (-65.0) - lastAbove (-45.0);
-    pace.paceRatio = lowerSeconds > 0 ? (20.0 / lowerSeconds) / (25.0 / juce::jmax (1.0, upperSeconds)) : 1.0e9;
+    // Durations in windows: the ratio of the two paces needs no seconds.
+    const auto upperWindows = lastAbove (-45.0) - lastAbove (-20.0);
+    const auto lowerWindows = lastAbove (-65.0) - lastAbove (-45.0);
+    pace.paceRatio = lowerWindows > 0 ? (20.0 / lowerWindows) / (25.0 / juce::jmax (1.0, upperWindows)) : 1.0e9;
     return pace;
 }
 
