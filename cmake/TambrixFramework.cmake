@@ -35,6 +35,12 @@ function (tambrix_add_framework target)
         PRIVATE ${arg_MODULES}
         PUBLIC tambrix_flags juce::juce_recommended_config_flags)
 
+    # With MinGW the graphics module announces through #warning that it draws text without DirectWrite: known,
+    # and not something a build of ours can change.
+    if (MINGW)
+        target_compile_options (${target} PRIVATE -Wno-cpp)
+    endif()
+
     if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
         target_link_libraries (${target} PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     endif()
