@@ -135,8 +135,8 @@ def main():
         png_path = os.path.join(png_dir, p.name)
         write_if_changed(svg_path, p.text.encode())
         key = hashlib.sha1(basis.digest() + f"{p.width}x{p.height}".encode() + p.text.encode()).hexdigest()
-        expected[png_path] = key
-        if state.get(png_path) != key or png_size(png_path) != (p.width, p.height):
+        expected[f"{p.group}/{p.name}"] = key
+        if state.get(f"{p.group}/{p.name}") != key or png_size(png_path) != (p.width, p.height):
             jobs.append((svg_path, png_path, p.width, p.height))
 
     sheet = contact_sheet(pictures, args.out)
@@ -149,7 +149,8 @@ def main():
         for (svg_path, png_path, w, h), error in zip(jobs, pool.map(lambda j: rasterise(*j, env), jobs)):
             if error:
                 errors.append(error)
-                expected.pop(png_path, None)
+                rel = os.path.relpath(png_path, os.path.join(args.out, "png")).replace(os.sep, "/")
+                expected.pop(rel, None)
 
     write_if_changed(state_path, json.dumps(expected, indent=1, sort_keys=True).encode())
     if errors:
@@ -159,7 +160,7 @@ def main():
     for group in {p.group for p in pictures} | set(os.listdir(os.path.join(args.out, "png"))):
         folder = os.path.join(args.out, "png", group)
         for name in os.listdir(folder):
-            if os.path.join(folder, name) not in expected:
+            if f"{group}/{name}" not in expected:
                 os.remove(os.path.join(folder, name))
 
     if jobs or not os.path.exists(sheet_png):

@@ -56,7 +56,8 @@ def painted_plate(doc, x, y, w, h, radius=6, base=PAPER, edge=PAPER_DARK, seed=1
 
 def wood(doc, x, y, w, h, base=OAK, seed=2, radius=0, vertical=False, shade=True):
     """A wood surface: long stretched noise for the grain, a few darker lines."""
-    grain = doc.grain(frequency=0.9, amount=0.22, seed=seed, octaves=3, stretch=0.06 if not vertical else 16)
+    grain = doc.grain(frequency=1.3, amount=0.2, seed=seed, octaves=3, stretch=0.02) if not vertical else \
+        doc.grain(frequency=0.025, amount=0.2, seed=seed, octaves=3, stretch=28)
     shape = rounded_rect_path(x, y, w, h, radius) if radius else None
     fill = doc.linear([(0, _mix(base, "#ffffff", 0.12)), (1, _mix(base, "#000000", 0.12))], x2=0, y2=1) \
         if shade else base
