@@ -19,6 +19,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from art import chooser, controls, editor, icon, pads, presetmanager, sounds  # noqa: E402
+from art.files import write_if_changed  # noqa: E402
 from art.svg import Doc, label, rect  # noqa: E402
 
 FAMILIES = [editor, controls, pads, chooser, sounds, presetmanager, icon]
@@ -33,16 +34,6 @@ def collect():
             seen.add(picture.name)
             pictures.append(picture)
     return pictures
-
-
-def write_if_changed(path, data):
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
 
 
 def png_size(path):

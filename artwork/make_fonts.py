@@ -4,11 +4,16 @@ weight so accented names show, and writes a fonts.conf that lists only these fon
 Usage: make_fonts.py <font cache folder> <output folder>
 """
 
+import io
 import os
 import sys
 
 from fontTools.merge import Merger
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from art.files import write_if_changed  # noqa: E402
 
 # Output file: (package folder, file stem, subsets).
 FONTS = {
@@ -20,20 +25,8 @@ FONTS = {
 LICENCES = {"londrina-solid": "LondrinaSolid-OFL.txt", "overpass": "Overpass-OFL.txt"}
 
 
-def write_if_changed(path, data):
-    """Leaves an identical file alone, so the steps after it stay up to date."""
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
-
-
 def to_ttf_bytes(font):
     font.flavor = None
-    import io
     out = io.BytesIO()
     font.save(out)
     return out.getvalue()

@@ -15,18 +15,22 @@ if (NOT TAMBRIX_RSVG_CONVERT OR NOT EXISTS "${TAMBRIX_PYTHON}")
 endif()
 
 set (TAMBRIX_FONT_CACHE "${PROJECT_SOURCE_DIR}/.cache/fonts" CACHE PATH "Where scripts/fetch-fonts.sh unpacks the fonts")
-set (tambrixFontPackages londrina-solid overpass)
-
-foreach (package IN LISTS tambrixFontPackages)
-    if (NOT EXISTS "${TAMBRIX_FONT_CACHE}/${package}/.version")
-        execute_process (COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/fetch-fonts.sh" "${TAMBRIX_FONT_CACHE}"
-                         RESULT_VARIABLE fetchResult)
-        if (NOT fetchResult EQUAL 0)
-            message (FATAL_ERROR "could not fetch the fonts from npm: run scripts/setup.sh")
+# Runs a command at configure time when one of the files is missing; stops with the hint when it fails.
+function (tambrix_make_when_missing files hint)
+    foreach (file IN LISTS files)
+        if (NOT EXISTS "${file}")
+            execute_process (COMMAND ${ARGN} RESULT_VARIABLE result)
+            if (NOT result EQUAL 0)
+                message (FATAL_ERROR "${hint}")
+            endif()
+            return()
         endif()
-        break()
-    endif()
-endforeach()
+    endforeach()
+endfunction()
+
+tambrix_make_when_missing ("${TAMBRIX_FONT_CACHE}/londrina-solid/.version;${TAMBRIX_FONT_CACHE}/overpass/.version"
+    "could not fetch the fonts from npm: run scripts/setup.sh"
+    bash "${PROJECT_SOURCE_DIR}/scripts/fetch-fonts.sh" "${TAMBRIX_FONT_CACHE}")
 
 set (TAMBRIX_ARTWORK_DIR "${CMAKE_BINARY_DIR}/artwork")
 set (tambrixFontDir "${TAMBRIX_ARTWORK_DIR}/fonts")
@@ -61,18 +65,8 @@ set (tambrixIcon "${TAMBRIX_ARTWORK_DIR}/png/icon/tambrix_icon.png")
 
 # JUCE's binary data wants its inputs at configure time: the fonts are converted now (a second or so), the
 # pictures get empty stand-ins until the first build draws them.
-foreach (font IN LISTS tambrixFonts)
-    if (NOT EXISTS "${font}")
-        execute_process (
-            COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}"
-                    "${tambrixFontDir}"
-            RESULT_VARIABLE fontResult)
-        if (NOT fontResult EQUAL 0)
-            message (FATAL_ERROR "could not convert the fonts: run scripts/setup.sh")
-        endif()
-        break()
-    endif()
-endforeach()
+tambrix_make_when_missing ("${tambrixFonts}" "could not convert the fonts: run scripts/setup.sh"
+    "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}" "${tambrixFontDir}")
 
 foreach (picture IN LISTS tambrixPresetManagerPictures tambrixIcon)
     if (NOT EXISTS "${picture}")

@@ -2,7 +2,8 @@
 
 import math
 
-from .palette import (BIRCH, GREY, INK, IRON, OAK, PAPER, PAPER_DARK, STEEL, STEEL_DARK, STEEL_LIGHT, WALNUT)
+from .palette import (BIRCH, GREY, INK, IRON, OAK, ORANGE, PAPER, PAPER_DARK, STEEL, STEEL_DARK, STEEL_LIGHT,
+                      WALNUT)
 from .svg import circle, ellipse, group, line, path, polar, rect, rounded_rect_path
 
 
@@ -109,6 +110,21 @@ def knob_body(doc, cx, cy, r, top_r=None, cap=STEEL_LIGHT, skirt=IRON, knurl=Tru
         parts.append(path(_highlight_arc(cx, cy, top_r * 0.92), fill="none", stroke="#fff",
                           stroke_width=top_r * 0.06, opacity=0.5, stroke_linecap="round"))
     return group(*parts)
+
+
+def round_button(doc, cx, cy, r, pressed):
+    """A small domed steel push button; pressed, it sinks and darkens."""
+    face = doc.radial([(0, "#f7f6f1" if not pressed else "#b9bab5"), (0.7, STEEL if not pressed else STEEL_DARK),
+                       (1, STEEL_DARK if not pressed else IRON)], cx=0.4, cy=0.35 if not pressed else 0.6, r=0.75)
+    return group(circle(cx, cy + 0.8, r + 0.5, fill="#000", opacity=0.35),
+                 circle(cx, cy + (0.5 if pressed else 0), r, fill=face, stroke="#2a2a29", stroke_width=0.8))
+
+
+def button_picture(doc, r, pressed, draw_icon):
+    """A 32-unit round button: the steel dome and its icon, drawn by draw_icon (ink colour, press depth)."""
+    doc.add(round_button(doc, 16, 16, r, pressed))
+    doc.add(*draw_icon(ORANGE if pressed else "#2d2c2a", 0.5 if pressed else 0))
+    return doc
 
 
 def _highlight_arc(cx, cy, r):
