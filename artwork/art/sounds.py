@@ -390,14 +390,14 @@ def hand(p, x, y, damped):
     lift = 0 if damped else 5
     cx, cy = _along(x, y, arm, 13 + lift)
     point = arm + 180
-    spread = (-15, -5, 5, 15) if not damped else (-10, -3.5, 3.5, 10)
-    lengths = (17, 21, 20, 15)
+    spread = (-17, -6, 5, 16) if not damped else (-11, -4, 3, 10)
+    lengths = (19, 24, 23, 17)
     bones = []
     for a, length in zip(spread, lengths):
-        bx, by = _along(cx, cy, point + a, 7)
-        bones.append((bx, by) + _along(cx, cy, point + a, 7 + length))
-    tbx, tby = _along(cx, cy, point + 62, 6)
-    bones.append((tbx, tby) + _along(cx, cy, point + 48, 19))
+        bx, by = _along(cx, cy, point + a, 5)
+        bones.append((bx, by) + _along(cx, cy, point + a, 5 + length))
+    tbx, tby = _along(cx, cy, point + 70, 5)
+    bones.append((tbx, tby) + _along(cx, cy, point + 62, 20))
     wx, wy = _along(cx, cy, arm, 60)
     skin = p.rfill([(0, mix(HAND, "#fff", 0.3)), (0.7, HAND), (1, mix(HAND, "#7a4a2a", 0.4))], cx=0.4, cy=0.4, r=0.7)
     parts = []
@@ -407,11 +407,11 @@ def hand(p, x, y, damped):
         parts.append(ellipse(sx, sy + 3, 15, 6, fill="#000", opacity=0.18))
     for width, colour in ((6.4 + w * 2, OUTLINE), (6.4, HAND)):
         for bx, by, tx, ty in bones:
-            parts.append(line(bx, by, tx, ty, stroke=colour, stroke_width=width - 0.8, stroke_linecap="round"))
+            parts.append(line(bx, by, tx, ty, stroke=colour, stroke_width=width - 1.4, stroke_linecap="round"))
         parts.append(line(cx, cy, wx, wy, stroke=colour, stroke_width=width + 8, stroke_linecap="round"))
-        parts.append(ellipse(cx, cy, 11.5 + (width - 6.4) / 2, 10 + (width - 6.4) / 2, fill=colour,
+        parts.append(ellipse(cx, cy, 10 + (width - 6.4) / 2, 10 + (width - 6.4) / 2, fill=colour,
                              transform=f"rotate({arm} {cx:.2f} {cy:.2f})"))
-    parts.append(ellipse(cx, cy, 11.5, 10, fill=skin, transform=f"rotate({arm} {cx:.2f} {cy:.2f})"))
+    parts.append(ellipse(cx, cy, 10, 10, fill=skin, transform=f"rotate({arm} {cx:.2f} {cy:.2f})"))
     if d > 0:
         # Knuckle creases.
         for bx, by, tx, ty in bones[:4]:
@@ -493,7 +493,7 @@ def pad(stem, obj, striker, where):
 # The part of the 100 x 100 box a list icon shows (x, y, size): the object fills the 24 x 24 icon.
 ICON_VIEW = {
     "bassdrum": (4, 12, 86), "bucket": (6, 6, 88), "crowbar": (0, 16, 98), "pipe": (2, 10, 88),
-    "shovel": (8, 2, 94), "snare": (6, 14, 86), "snaretray": (6, 14, 86), "tom": (8, 10, 84), "tray": (-5, 14, 94),
+    "shovel": (4, 6, 96), "snare": (6, 14, 86), "snaretray": (6, 14, 86), "tom": (8, 10, 84), "tray": (-5, 14, 94),
     "cymbal": (2, 18, 84), "cymbalmuted": (2, 18, 84), "cymbalbroken": (2, 18, 84), "knobsmall": (2, 18, 90),
     "knoblarge": (2, 12, 92),
 }
