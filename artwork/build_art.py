@@ -16,6 +16,7 @@ import struct
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from art import chooser, controls, editor, icon, pads, presetmanager, sounds  # noqa: E402

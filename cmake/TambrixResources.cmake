@@ -14,7 +14,9 @@ if (NOT TAMBRIX_RSVG_CONVERT OR NOT EXISTS "${TAMBRIX_PYTHON}")
     message (FATAL_ERROR "rsvg-convert or ${TAMBRIX_PYTHON} is missing: run scripts/setup.sh")
 endif()
 
-set (TAMBRIX_FONT_CACHE "${PROJECT_SOURCE_DIR}/.cache/fonts" CACHE PATH "Where scripts/fetch-fonts.sh unpacks the fonts")
+set (TAMBRIX_FONT_CACHE "${PROJECT_SOURCE_DIR}/.cache/fonts" CACHE PATH
+     "Where scripts/fetch-fonts.sh unpacks the fonts")
+
 # Runs a command at configure time when one of the files is missing; stops with the hint when it fails.
 function (tambrix_make_when_missing files hint)
     foreach (file IN LISTS files)
@@ -99,13 +101,14 @@ juce_add_binary_data (TambrixIconData
     HEADER_NAME TambrixIconData.h
     SOURCES "${tambrixIcon}")
 
-# JUCE's rule depends on the list of inputs only; these make a redrawn picture rebuild the data.
+# JUCE's rule depends on the list of inputs only; these make a redrawn picture rebuild the data (and only a
+# redrawn one: the drawing step leaves unchanged pictures untouched).
 add_custom_command (
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TambrixPresetManagerArt/JuceLibraryCode/BinaryData1.cpp"
-    DEPENDS "${tambrixArtworkStamp}" ${tambrixFonts} APPEND)
+    DEPENDS ${tambrixPresetManagerPictures} ${tambrixFonts} APPEND)
 add_custom_command (
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TambrixIconData/JuceLibraryCode/BinaryData1.cpp"
-    DEPENDS "${tambrixArtworkStamp}" APPEND)
+    DEPENDS "${tambrixIcon}" APPEND)
 
 foreach (data IN ITEMS TambrixPresetManagerArt TambrixIconData)
     set_target_properties (${data} PROPERTIES POSITION_INDEPENDENT_CODE ON)
