@@ -26,7 +26,7 @@ def painted_plate(doc, x, y, w, h, radius=6, base=PAPER, edge=PAPER_DARK, seed=1
     """A cream-painted sheet-metal plate: soft edge shading, grain, chipped paint near the rim."""
     body = doc.linear([(0, _mix(base, "#ffffff", 0.25)), (0.5, base), (1, _mix(base, edge, 0.7))],
                       x1=0, y1=0, x2=0.25, y2=1)
-    grain = doc.grain(frequency=0.55, amount=0.16, seed=seed, octaves=3)
+    grain = doc.grain(frequency=0.55, amount=0.1, seed=seed, octaves=3)
     outline = rounded_rect_path(x + 0.5, y + 0.5, w - 1, h - 1, radius)
     parts = [
         path(rounded_rect_path(x + 0.5, y + 1.4, w - 1, h - 1.4, radius), fill="#000", opacity=0.35),

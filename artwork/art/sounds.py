@@ -462,6 +462,15 @@ def scene(p, obj, striker, where):
     return parts + strike + marks
 
 
+# The part of the 100 x 100 box the small pictures show (x, y, size), so the object fills them.
+ICON_VIEW = {
+    "bassdrum": (4, 12, 86), "bucket": (6, 6, 88), "crowbar": (0, 16, 98), "pipe": (2, 10, 88),
+    "shovel": (4, 6, 96), "snare": (6, 14, 86), "snaretray": (6, 14, 86), "tom": (8, 10, 84), "tray": (-5, 14, 94),
+    "cymbal": (2, 18, 84), "cymbalmuted": (2, 18, 84), "cymbalbroken": (2, 18, 84), "knobsmall": (2, 18, 90),
+    "knoblarge": (2, 12, 92),
+}
+
+
 # --- The three sizes ------------------------------------------------------------------------------------
 
 def large(stem, obj, striker, where):
@@ -482,21 +491,15 @@ def pad(stem, obj, striker, where):
     disc = circle(c, c, r)
     ground = doc.radial([(0, "#f7f1e1"), (0.75, "#e3d8bd"), (1, "#bfae86")], cx=0.42, cy=0.38, r=0.7)
     doc.add(circle(c, c, r, fill=ground))
-    doc.add(group(group(*scene(p, obj, striker, where), transform="translate(8.5 9) scale(0.72)",
+    # The object's part of the box fills the disc, as in the list icon but with room to breathe.
+    vx, vy, size = ICON_VIEW[obj]
+    k = 66 / size
+    doc.add(group(group(*scene(p, obj, striker, where), transform=f"translate(11 11) scale({k:.4f}) translate({-vx} {-vy})",
                         filter_=doc.shadow(0.6, 1.2, 1.2, 0.35)), clip_path=doc.clip(disc)))
     # Glass-like rim light, then the edge.
     doc.add(circle(c, c, r - 0.8, fill="none", stroke="#fff", stroke_width=1, opacity=0.35))
     doc.add(circle(c, c, r, fill="none", stroke="#3a3226", stroke_width=1))
     return doc.picture(f"i_pad_{stem}.png")
-
-
-# The part of the 100 x 100 box a list icon shows (x, y, size): the object fills the 24 x 24 icon.
-ICON_VIEW = {
-    "bassdrum": (4, 12, 86), "bucket": (6, 6, 88), "crowbar": (0, 16, 98), "pipe": (2, 10, 88),
-    "shovel": (4, 6, 96), "snare": (6, 14, 86), "snaretray": (6, 14, 86), "tom": (8, 10, 84), "tray": (-5, 14, 94),
-    "cymbal": (2, 18, 84), "cymbalmuted": (2, 18, 84), "cymbalbroken": (2, 18, 84), "knobsmall": (2, 18, 90),
-    "knoblarge": (2, 12, 92),
-}
 
 
 def icon(stem, obj, striker, where):
