@@ -47,7 +47,8 @@ file (GLOB tambrixFontSources CONFIGURE_DEPENDS
 
 add_custom_command (
     OUTPUT ${tambrixFonts} ${tambrixFontLicences} "${tambrixFontDir}/fonts.conf"
-    COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}" "${tambrixFontDir}"
+    COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}"
+            "${tambrixFontDir}"
     DEPENDS "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" ${tambrixFontSources}
     COMMENT "Converting the fonts"
     VERBATIM)

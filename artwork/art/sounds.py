@@ -494,8 +494,9 @@ def pad(stem, obj, striker, where):
     # The object's part of the box fills the disc, as in the list icon but with room to breathe.
     vx, vy, size = ICON_VIEW[obj]
     k = 66 / size
-    doc.add(group(group(*scene(p, obj, striker, where), transform=f"translate(11 11) scale({k:.4f}) translate({-vx} {-vy})",
-                        filter_=doc.shadow(0.6, 1.2, 1.2, 0.35)), clip_path=doc.clip(disc)))
+    fit = f"translate(11 11) scale({k:.4f}) translate({-vx} {-vy})"
+    doc.add(group(group(*scene(p, obj, striker, where), transform=fit, filter_=doc.shadow(0.6, 1.2, 1.2, 0.35)),
+                  clip_path=doc.clip(disc)))
     # Glass-like rim light, then the edge.
     doc.add(circle(c, c, r - 0.8, fill="none", stroke="#fff", stroke_width=1, opacity=0.35))
     doc.add(circle(c, c, r, fill="none", stroke="#3a3226", stroke_width=1))
