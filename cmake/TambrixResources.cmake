@@ -49,7 +49,8 @@ add_custom_command (
     OUTPUT ${tambrixFonts} ${tambrixFontLicences} "${tambrixFontDir}/fonts.conf"
     COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}"
             "${tambrixFontDir}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" ${tambrixFontSources}
+    DEPENDS "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${PROJECT_SOURCE_DIR}/artwork/art/files.py"
+            ${tambrixFontSources}
     COMMENT "Converting the fonts"
     VERBATIM)
 

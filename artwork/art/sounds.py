@@ -466,7 +466,7 @@ def scene(p, obj, striker, where):
 ICON_VIEW = {
     "bassdrum": (4, 12, 86), "bucket": (6, 6, 88), "crowbar": (0, 16, 98), "pipe": (2, 10, 88),
     "shovel": (4, 6, 96), "snare": (6, 14, 86), "snaretray": (6, 14, 86), "tom": (8, 10, 84), "tray": (-5, 14, 94),
-    "cymbal": (2, 18, 84), "cymbalmuted": (2, 18, 84), "cymbalbroken": (2, 18, 84), "knobsmall": (2, 18, 90),
+    "cymbal": (2, 18, 84), "cymbalmuted": (2, 18, 84), "cymbalbroken": (2, 18, 84), "knobsmall": (8, 26, 82),
     "knoblarge": (2, 12, 92),
 }
 
@@ -479,7 +479,10 @@ def large(stem, obj, striker, where):
     ground = doc.radial([(0, "#f6f0df"), (0.7, "#e6dcc4"), (1, "#c7b893")], cx=0.45, cy=0.4, r=0.75)
     doc.add(group(path(rounded_rect_path(0, 0, 160, 160, 6), fill=ground), filter_=doc.grain(0.6, 0.14, 91, 3)))
     shadow = doc.shadow(1.2, 2.2, 2.2, 0.4)
-    doc.add(group(*scene(p, obj, striker, where), transform="translate(10 12) scale(1.4)", filter_=shadow))
+    vx, vy, size = ICON_VIEW[obj]
+    fit = f"translate(16 16) scale({128 / size:.4f}) translate({-vx} {-vy})"
+    doc.add(group(group(*scene(p, obj, striker, where), transform=fit, filter_=shadow),
+                  clip_path=doc.clip(rect(1, 1, 158, 158, rx=5))))
     doc.add(path(rounded_rect_path(0.5, 0.5, 159, 159, 6), fill="none", stroke="#5b5140", stroke_width=1))
     return doc.picture(f"i_large_{stem}.png")
 
