@@ -67,7 +67,7 @@ def contact_sheet(pictures, out):
     for p in pictures:
         scale = 2 if p.name == "pad_gain_btn_blur.png" else 1
         w, h = p.width * scale, p.height * scale
-        cell_w = max(w, 220)
+        cell_w = max(w, len(p.name) * 8 + 8)  # room for the label in 15-unit Overpass
         if x + cell_w > width - margin:
             x, y, row_height = margin, y + row_height + caption + margin, 0
         placed.append((p, x, y, w, h))
@@ -135,6 +135,7 @@ def main():
     sheet_svg = os.path.join(args.out, "contact-sheet.svg")
     sheet_png = os.path.join(args.out, "contact-sheet.png")
     write_if_changed(sheet_svg, sheet.text().encode())
+    sheet_key = hashlib.sha1(basis.digest() + sheet.text().encode()).hexdigest()
 
     errors = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
@@ -155,10 +156,12 @@ def main():
             if f"{group}/{name}" not in expected:
                 os.remove(os.path.join(folder, name))
 
-    if jobs or not os.path.exists(sheet_png):
+    if jobs or state.get("contact-sheet") != sheet_key or not os.path.exists(sheet_png):
         error = rasterise(sheet_svg, sheet_png, sheet.width, sheet.height, env)
         if error:
             sys.exit("build_art: " + error)
+    expected["contact-sheet"] = sheet_key
+    write_if_changed(state_path, json.dumps(expected, indent=1, sort_keys=True).encode())
 
     print(f"build_art: {len(pictures)} pictures, {len(jobs)} redrawn; contact sheet {sheet_png}")
 
