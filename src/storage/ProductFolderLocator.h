@@ -56,6 +56,11 @@ public:
     */
     bool writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data);
 
+    /** Writes data to a temporary file beside target, then renames it over target, so a failed write leaves
+        the old file as it was. An empty folder at target is removed first. True when target holds data.
+    */
+    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+
     /** Deletes the temporary files that writeFile leaves behind when the process dies mid-write: files in
         folder named "." + a name matching targetWildcard (ignoring case) + an optional number + ".partial",
         last modified more than ten minutes ago, so a write that may still be running keeps its file.
