@@ -17,12 +17,14 @@
 
 namespace
 {
+/** One sample of the archive; channels stays empty until decodeFrames (the reader keeps the bytes open). */
 struct DecodedSample
 {
     juce::String name;
     bool isCompressed = false;
     int numChannels = 0;
     std::vector<std::vector<float>> channels;
+    SampleData data;
 };
 
 struct Keyset
@@ -62,9 +64,20 @@ std::optional<DecodedSample> decode (const juce::String& name, const std::uint8_
     if (! data.has_value())
         return std::nullopt;
 
-    DecodedSample sample { name, isCompressed, data->channelCount, {} };
-    sample.channels.assign ((size_t) data->channelCount, std::vector<float> ((size_t) data->frameCount));
+    DecodedSample sample { name, isCompressed, data->channelCount, {}, *data };
+    return sample;
+}
 
+/** The sample's frames as floats, channel by channel; done once, by the tests that look at the audio. */
+void decodeFrames (DecodedSample& sample)
+{
+    const auto* data = &sample.data;
+    const auto isCompressed = sample.isCompressed;
+
+    if (! sample.channels.empty())
+        return;
+
+    sample.channels.assign ((size_t) data->channelCount, std::vector<float> ((size_t) data->frameCount));
     CompressedSampleDecoder decoder;
 
     if (isCompressed)
@@ -83,8 +96,6 @@ std::optional<DecodedSample> decode (const juce::String& name, const std::uint8_
         for (int c = 0; c < data->channelCount; ++c)
             sample.channels[(size_t) c][(size_t) f] = frame[c];
     }
-
-    return sample;
 }
 
 float peakOf (const DecodedSample& sample)
@@ -314,6 +325,14 @@ public:
             parseDescription (juce::JSON::parse (juce::String::fromUTF8 ((const char*) text, (int) size)));
     }
 
+    /** Decodes every sample's frames, for the tests that look at the audio itself. */
+    static void decodeAllFrames()
+    {
+        for (auto& keyset : keysets)
+            for (auto& sample : keyset.samples)
+                decodeFrames (sample);
+    }
+
     static void TearDownTestSuite()
     {
         keysets.clear();
@@ -474,6 +493,8 @@ TEST_F (InstrumentArchiveTest, NoVelocityGetsMoreSamplesThanTheEngineHolds)
 
 TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPeak)
 {
+    decodeAllFrames();
+
     std::map<int, float> loudestOfSound;
 
     for (const auto& k : keysets)
@@ -499,6 +520,8 @@ TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPea
 
 TEST_F (InstrumentArchiveTest, EverySampleDiesAwayAtItsOwnPaceBeforeItsFade)
 {
+    decodeAllFrames();
+
     for (const auto& k : keysets)
     {
         SCOPED_TRACE (k.title);
@@ -518,6 +541,8 @@ TEST_F (InstrumentArchiveTest, EverySampleDiesAwayAtItsOwnPaceBeforeItsFade)
 
 TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
 {
+    decodeAllFrames();
+
     for (const auto& k : keysets)
     {
         if (! k.title.contains ("CYMBAL"))
@@ -536,6 +561,8 @@ TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
 
 TEST_F (InstrumentArchiveTest, HarderLayersAreBrighterAndVariantsDifferOnlySubtly)
 {
+    decodeAllFrames();
+
     std::map<int, std::vector<const Keyset*>> variantsOfSound;
     std::map<const DecodedSample*, double> centroids;
     const auto spectralCentroidOf = [&] (const DecodedSample& sample)
