@@ -1,9 +1,10 @@
-# The content the build synthesises once: the instrument archive and the factory presets, below
-# TAMBRIX_CONTENT_DIR. The install rules, the integration checks, the unit tests and the benchmarks all use
-# these files (TAMBRIX_INSTRUMENT_ARCHIVE), so the archive is never synthesised a second time.
+# The content the build makes once: the instrument archive, the factory presets and the editor's asset
+# archive, below TAMBRIX_CONTENT_DIR. The install rules, the integration checks, the unit tests and the
+# benchmarks all use these files (TAMBRIX_INSTRUMENT_ARCHIVE, TAMBRIX_ASSET_ARCHIVE), so the instrument is
+# never synthesised a second time.
 
 if (NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT TAMBRIX_BUILD_TOOLS OR NOT TARGET build-instrument
-    OR NOT TARGET build-presets)
+    OR NOT TARGET build-presets OR NOT TARGET build-assets)
     return()
 endif()
 
@@ -25,4 +26,17 @@ add_custom_command (OUTPUT "${presetsStamp}"
                     COMMENT "Writing the factory presets"
                     VERBATIM)
 
-add_custom_target (tambrix_content ALL DEPENDS "${TAMBRIX_INSTRUMENT_ARCHIVE}" "${presetsStamp}")
+# The editor's pictures and font, drawn by the artwork step (cmake/TambrixResources.cmake).
+set (TAMBRIX_ASSET_ARCHIVE "${TAMBRIX_CONTENT_DIR}/appdata/Assets.zta")
+
+add_custom_command (OUTPUT "${TAMBRIX_ASSET_ARCHIVE}"
+                    COMMAND build-assets "${TAMBRIX_ASSET_ARCHIVE}" "${TAMBRIX_ARTWORK_DIR}/png/archive"
+                            "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-Light.ttf"
+                    DEPENDS build-assets "${TAMBRIX_ARTWORK_DIR}/artwork.stamp"
+                            "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-Light.ttf"
+                    COMMENT "Packing the asset archive"
+                    VERBATIM)
+add_custom_target (tambrix_assets ALL DEPENDS "${TAMBRIX_ASSET_ARCHIVE}")
+
+add_custom_target (tambrix_content ALL DEPENDS "${TAMBRIX_INSTRUMENT_ARCHIVE}" "${presetsStamp}"
+                   "${TAMBRIX_ASSET_ARCHIVE}")

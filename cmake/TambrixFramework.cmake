@@ -35,6 +35,12 @@ function (tambrix_add_framework target)
         PRIVATE ${arg_MODULES}
         PUBLIC tambrix_flags juce::juce_recommended_config_flags)
 
+    # With MinGW the graphics module announces through #warning that it draws text without DirectWrite: known,
+    # and not something a build of ours can change.
+    if (MINGW)
+        target_compile_options (${target} PRIVATE -Wno-cpp)
+    endif()
+
     if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
         target_link_libraries (${target} PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     endif()
@@ -46,12 +52,14 @@ function (tambrix_add_framework target)
 endfunction()
 
 # The core library's modules (src/ uses juce_core, juce_audio_basics and juce_audio_processors; the editor
-# juce_gui_basics and juce_graphics), and juce_audio_formats for the tools that read audio files. The
-# accessibility code names the plug-in, as it does when compiled inside the plug-in.
+# juce_gui_basics and juce_graphics), juce_audio_formats for the tools that read audio files and juce_dsp for
+# draw-waveform's spectrogram; a binary links only the modules it calls into. The accessibility code names
+# the plug-in, as it does when compiled inside the plug-in.
 tambrix_add_framework (tambrix_framework HIDDEN
     MODULES
         juce::juce_audio_processors
         juce::juce_audio_formats
+        juce::juce_dsp
         juce::juce_gui_extra
         juce::juce_gui_basics
         juce::juce_graphics

@@ -26,7 +26,11 @@ if (NOT TARGET tambrix_content)
     return()
 endif()
 
-install (FILES "${TAMBRIX_INSTRUMENT_ARCHIVE}" DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata" COMPONENT content)
+install (FILES "${TAMBRIX_INSTRUMENT_ARCHIVE}" "${TAMBRIX_ASSET_ARCHIVE}"
+         DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata" COMPONENT content)
+# The fonts' licence texts, beside the archive that holds one of them (the other two are in the plug-in).
+install (FILES "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-OFL.txt" "${TAMBRIX_ARTWORK_DIR}/fonts/Overpass-OFL.txt"
+         DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata/fonts" COMPONENT content)
 
 # Factory banks are product data: the installed folder is replaced, so banks or kits dropped from the product
 # disappear. "User Presets" sits beside it and is never emptied.

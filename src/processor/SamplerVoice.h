@@ -21,8 +21,8 @@ struct SamplerBuses
     the fade-out, pans, and runs each channel through a low and a high shelf.
 
     The engine renders a block in three stages: renderShaped, then ShelfBank's shelves across up to eight
-    voices at once, then addToBuses. Both paths read four frames at a time wherever no frame fades, ends or needs
-    a clamp. renderFrame is the plain frame-by-frame reference those stages must match to the bit.
+    voices at once, then addToBuses. Both readers deliver four frames at a time wherever no frame fades, ends or
+    needs a clamp. renderFrame is the plain frame-by-frame reference those stages must match to the bit.
 
     Audio thread only; nothing here allocates or locks. The sample is owned by the engine and must outlive the
     note.

@@ -72,10 +72,16 @@ case "$check" in
         library="$bundle/Contents/$(uname -m)-linux/Tambrix.so"
         [ -f "$library" ] || fail "no plug-in library at $library; bundle holds:
 $(find "$stage" -path '*vst3*' | sort)"
-        nm -D --defined-only "$library" | grep -qw GetPluginFactory || fail "$library exports no VST3 factory"
+        # grep reads to the end: with -q it would stop early, and pipefail would report nm's broken pipe.
+        nm -D --defined-only "$library" | grep -w GetPluginFactory > /dev/null || fail "$library exports no VST3 factory"
 
         cmp -s "$build/content/appdata/TambrixInstrument.zta" "$data/appdata/TambrixInstrument.zta" \
             || fail "installed instrument archive differs from the built one"
+        cmp -s "$build/content/appdata/Assets.zta" "$data/appdata/Assets.zta" \
+            || fail "installed asset archive differs from the built one"
+        for licence in LondrinaSolid-OFL.txt Overpass-OFL.txt; do
+            grep -q "SIL Open Font License" "$data/appdata/fonts/$licence" || fail "no font licence $licence"
+        done
 
         [ -f "$factory/01_Natural Sets/01_Default.tambrixpreset" ] || fail "no start-up preset Natural Sets/Default"
 
@@ -159,6 +165,39 @@ $(find "$stage" -path '*vst3*' | sort)"
             --render "$work/without-presets.wav" > /dev/null || fail "render without the factory banks failed"
         ! cmp -s "$work/with-presets.wav" "$work/without-presets.wav" \
             || fail "the installed start-up preset changes nothing: the plug-in does not read the installed banks"
+        ;;
+
+    uninstall)
+        # The uninstall script, staged like the install: it takes the bundle and the product data, keeps the
+        # user bank until asked, and nothing beside them.
+        uninstall="$(dirname "$0")/../../scripts/uninstall.sh"
+        install_into "$stage"
+        cp "$factory/01_Natural Sets/01_Default.tambrixpreset" "$user_bank/My Kit.tambrixpreset"
+        cp "$user_bank/My Kit.tambrixpreset" "$work/my-kit.copy"
+        company="$(dirname "$data")"
+        mkdir -p "$company/Other Product"
+        touch "$company/Other Product/keep" "$(dirname "$bundle")/Other.vst3"
+
+        uninstall_staged() {
+            DESTDIR="$stage" bash "$uninstall" --build "$build" "$@" > "$work/uninstall.log" 2>&1 \
+                || fail "uninstall failed:
+$(cat "$work/uninstall.log")"
+        }
+
+        uninstall_staged
+        [ ! -e "$bundle" ] || fail "the bundle is still there"
+        [ ! -e "$data/appdata" ] || fail "the instrument archive's folder is still there"
+        [ ! -e "$factory" ] || fail "the factory banks are still there"
+        cmp -s "$work/my-kit.copy" "$user_bank/My Kit.tambrixpreset" || fail "uninstall took a user preset"
+        grep -q "kept the user presets" "$work/uninstall.log" || fail "no word about the kept user presets"
+
+        uninstall_staged
+        grep -q "nothing of Tambrix is installed" "$work/uninstall.log" || fail "a second run found something"
+
+        uninstall_staged --remove-user-presets
+        [ ! -e "$data" ] || fail "the product data folder is still there after --remove-user-presets"
+        [ -f "$company/Other Product/keep" ] || fail "uninstall reached into another product's folder"
+        [ -e "$(dirname "$bundle")/Other.vst3" ] || fail "uninstall took another plug-in"
         ;;
 
     *)

@@ -1,5 +1,6 @@
 #include "FactoryKits.h"
 
+#include "common/CommandLine.h"
 #include "presets/PresetLibrary.h"
 #include "processor/TambrixAudioProcessor.h"
 #include "storage/ProductDataFolder.h"
@@ -180,7 +181,7 @@ int main (int argc, char** argv)
     juce::String outputFolder;
     bool isListing = false;
 
-    const juce::ArgumentList args (argc, argv);
+    const auto args = makeArgumentList (argc, argv);
 
     for (int i = 0; i < args.size(); ++i)
     {

@@ -1,4 +1,4 @@
-#include "common/OptionValue.h"
+#include "common/CommandLine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -109,7 +109,7 @@ int main (int argc, char** argv)
     int numBars = 4;
     juce::int64 seed = 12;
 
-    const juce::ArgumentList args (argc, argv);
+    const auto args = makeArgumentList (argc, argv);
 
     for (int i = 0; i < args.size(); ++i)
     {

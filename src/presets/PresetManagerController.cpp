@@ -1,0 +1,118 @@
+#include "presets/PresetManagerController.h"
+
+#include "storage/RegularFile.h"
+
+namespace
+{
+juce::String getPresetPattern()
+{
+    return juce::String ("*.") + PresetLibrary::fileExtension;
+}
+} // namespace
+
+PresetManagerController::PresetManagerController (PresetDataProvider& dataProvider,
+                                                  PresetLibrary& presetLibrary,
+                                                  juce::Component& host,
+                                                  const RevealBarTheme& theme)
+    : provider (&dataProvider), library (&presetLibrary), view (presetLibrary, host, this, theme)
+{
+}
+
+PresetManagerController::~PresetManagerController() = default;
+
+void PresetManagerController::refresh()
+{
+    view.showBank (library->getCurrentPreset().bank);
+}
+
+bool PresetManagerController::loadPreset (int bank, int item)
+{
+    const auto state = library->loadPresetData (bank, item);
+
+    if (state == nullptr)
+        return false;
+
+    provider->setPresetState (state->getData(), static_cast<int> (state->getSize()));
+    return true;
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerController::getCurrentState()
+{
+    return provider->getPresetState();
+}
+
+void PresetManagerController::launchFileChooser (const juce::String& title,
+                                                 bool isSaveDialogue,
+                                                 std::function<void (const juce::File&)> onChosen)
+{
+    if (chooserSeam)
+    {
+        chooserSeam (title, isSaveDialogue, std::move (onChosen));
+        return;
+    }
+
+    const auto flags = isSaveDialogue
+                           ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                 | juce::FileBrowserComponent::warnAboutOverwriting
+                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+
+    // A new dialog replaces one still open, whose callback then never runs.
+    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), getPresetPattern());
+    chooser->launchAsync (flags,
+                          [done = std::move (onChosen)] (const juce::FileChooser& fileChooser)
+                          { done (fileChooser.getResult()); });
+}
+
+void PresetManagerController::importPreset()
+{
+    launchFileChooser ("Import Preset", false, [this] (const juce::File& file) { importFile (file); });
+}
+
+void PresetManagerController::importFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    // Only a regular file no larger than any preset, opened without waiting: a pipe or device is refused.
+    const auto bytes = readRegularFile (file, (size_t) PresetLibrary::maxPresetFileSize);
+
+    if (bytes == nullptr)
+        return;
+
+    const auto state = library->parsePresetData (bytes->getData(), static_cast<int> (bytes->getSize()));
+
+    if (state == nullptr)
+        return;
+
+    provider->setPresetState (state->getData(), static_cast<int> (state->getSize()));
+    library->setCurrentPresetFromFile (file.getFileName());
+    view.updateCurrentPreset (library->getCurrentPreset());
+    view.getPresetList().setSelectedIndex (-1);
+}
+
+void PresetManagerController::exportPreset()
+{
+    std::shared_ptr<juce::MemoryBlock> file (provider->getPresetState());
+
+    if (file == nullptr)
+        return;
+
+    PresetLibrary::addPresetHeader (*file);
+
+    launchFileChooser ("Export Preset",
+                       true,
+                       [file] (const juce::File& target)
+                       {
+                           // A folder is never replaced by a preset, even an empty one.
+                           if (target == juce::File() || target.isDirectory())
+                               return;
+
+                           (void) ProductFolderLocator::replaceFileContent (target, *file);
+                       });
+}
+
+void PresetManagerController::deletePreset (int bank, int item)
+{
+    if (library->deletePreset (bank, item))
+        view.showBank (bank);
+}
