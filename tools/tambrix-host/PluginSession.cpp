@@ -1,5 +1,7 @@
 #include "PluginSession.h"
 
+#include "EditorWindow.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -161,6 +163,80 @@ bool PluginSession::setParameter (const ParameterSetting& setting, juce::String&
     target->setValueNotifyingHost (setting.value);
     target->endChangeGesture();
     return true;
+}
+
+bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, juce::String& error)
+{
+    if (! instance->hasEditor())
+    {
+        error = description.name + " has no editor";
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+
+    if (editor == nullptr)
+    {
+        error = description.name + " made no editor";
+        return false;
+    }
+
+    const auto scale = static_cast<float> (options.editorScale);
+    const auto naturalSize = editor->getLocalBounds();
+    const auto expectedSize = naturalSize.withSize (juce::roundToInt (naturalSize.getWidth() * scale),
+                                                    juce::roundToInt (naturalSize.getHeight() * scale));
+    auto isOk = true;
+
+    {
+        EditorWindow window (description.name, *editor);
+
+        // What a DAW does for a scaled display: the plug-in draws itself at that scale, the window follows.
+        if (! juce::approximatelyEqual (scale, 1.0f))
+            editor->setScaleFactor (scale);
+
+        const auto shot = window.waitUntilPainted (expectedSize, options.editorTimeoutSeconds, error);
+        isOk = shot.isValid();
+
+        if (isOk)
+        {
+            out << "editor window: " << window.getWindowId() << ' ' << shot.getWidth() << 'x' << shot.getHeight()
+                << std::endl;
+        }
+
+        if (isOk && options.editorShotPath.isNotEmpty())
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorShotPath);
+            file.deleteFile();
+            juce::FileOutputStream stream (file);
+            juce::PNGImageFormat png;
+            isOk = stream.openedOk() && png.writeImageToStream (shot, stream);
+
+            if (! isOk)
+                error = "cannot write " + file.getFullPathName();
+        }
+
+        if (isOk && options.editorUntilPath.isNotEmpty())
+        {
+            const auto until = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorUntilPath);
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + options.editorTimeoutSeconds * 1000.0;
+
+            while (! until.exists() && ! window.isCloseRequested())
+            {
+                if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                {
+                    error = "no " + until.getFullPathName() + " within " + juce::String (options.editorTimeoutSeconds)
+                            + " s";
+                    isOk = false;
+                    break;
+                }
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            }
+        }
+    }
+
+    editor.reset();
+    return isOk;
 }
 
 void PluginSession::printDescription (std::ostream& out) const

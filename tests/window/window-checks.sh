@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Checks the plug-in's editor in a real window through the command-line host, one check per call:
+#   window-checks.sh HOST BUNDLE CHECK [ARGS...]
+# Each call starts its own Xvfb display. Exit status 0 passes, 77 skips, anything else fails.
+set -euo pipefail
+source "$(dirname "$0")/../support/check-helpers.sh"
+
+host="$1"
+bundle="$2"
+check="$3"
+shift 3
+
+command -v Xvfb > /dev/null || skip "Xvfb is not installed (scripts/setup.sh installs it)"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-window-check.XXXXXX")"
+xvfb_pid=""
+host_pid=""
+cleanup() {
+    [ -z "$host_pid" ] || kill "$host_pid" 2> /dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+png_size() {
+    # png_size FILE: "WIDTHxHEIGHT" from the PNG header
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$1 is not a PNG"
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+
+# start_host ARGS...: runs the host in the background with the editor open until $work/done exists, and waits
+# until it says the window has painted; sets window_id.
+start_host() {
+    "$host" "$bundle" --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" 2> "$work/host.err" &
+    host_pid=$!
+    for _ in $(seq 600); do
+        grep -q '^editor window: ' "$work/host.out" && break
+        kill -0 "$host_pid" 2> /dev/null || fail "the host ended before its window painted: $(cat "$work/host.err")"
+        sleep 0.1
+    done
+    window_id="$(sed -n 's/^editor window: \([0-9]*\) .*/\1/p' "$work/host.out")"
+    [ -n "$window_id" ] || fail "the host's window never painted"
+}
+
+# stop_host: lets the host close its window, save what it was asked to and end.
+stop_host() {
+    touch "$work/done"
+    local status=0
+    wait "$host_pid" || status=$?
+    host_pid=""
+    [ "$status" -eq 0 ] || fail "the host failed ($status): $(cat "$work/host.err")"
+}
+
+case "$check" in
+    screenshot)
+        # screenshot SCALE OUT.png: the editor at that scale is grabbed from the X server at 1176 x 400 times
+        # the scale, and kept as OUT.png to look at.
+        scale="$1"
+        out="$2"
+        "$host" "$bundle" --editor-shot "$work/shot.png" --scale "$scale" --editor-timeout 60 > "$work/host.out" \
+            2> "$work/host.err" || fail "the host failed: $(cat "$work/host.err")"
+        expected="$(awk -v s="$scale" 'BEGIN { printf "%dx%d", int(1176 * s + 0.5), int(400 * s + 0.5) }')"
+        size="$(png_size "$work/shot.png")"
+        [ "$size" = "$expected" ] || fail "the screenshot is $size, not $expected"
+        grep -q "^editor window: [0-9]* $expected\$" "$work/host.out" || fail "unexpected report: $(cat "$work/host.out")"
+        cp "$work/shot.png" "$out"
+        ;;
+
+    open-until)
+        # The window stays open (and its id is the one on the display) until told to close; then the host
+        # saves a state that restores to the same bytes.
+        start_host --save-state "$work/a.state"
+        xwininfo -id "$window_id" > "$work/xwininfo.txt" 2>&1 || fail "window $window_id is not on the display"
+        grep -q 'Map State: IsViewable' "$work/xwininfo.txt" || fail "window $window_id is not shown"
+        sleep 0.5
+        kill -0 "$host_pid" 2> /dev/null || fail "the host closed its window untold"
+        stop_host
+        [ -s "$work/a.state" ] || fail "no state saved"
+        "$host" "$bundle" --load-state "$work/a.state" --save-state "$work/b.state" > /dev/null \
+            || fail "the saved state does not load"
+        cmp -s "$work/a.state" "$work/b.state" || fail "the state saved with the window open differs"
+        ;;
+
+    *)
+        fail "unknown check $check"
+        ;;
+esac
