@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "storage/ZTArchiveTable.h"
+
 #include <juce_core/juce_core.h>
 
 /** Reads a whole archive file into memory and lends its entries by pointer.
@@ -32,10 +34,10 @@ public:
         virtual void* loadFile (const char* path, unsigned* size) = 0;
     };
 
-    static constexpr uint32_t magic = 0x7A746172; // 'ztar'
-    static constexpr unsigned headerSize = 32;
-    static constexpr unsigned nameFieldSize = 64;
-    static constexpr unsigned tableBytesPerEntry = nameFieldSize + 4 + 4;
+    static constexpr uint32_t magic = ZTArchiveTable::magic;
+    static constexpr unsigned headerSize = ZTArchiveTable::headerSize;
+    static constexpr unsigned nameFieldSize = ZTArchiveTable::nameFieldSize;
+    static constexpr unsigned tableBytesPerEntry = ZTArchiveTable::bytesPerEntry;
 
     /** The provider is not owned; it must outlive every open. */
     explicit ZTUnarchiver (FileDataProvider* fileProvider = nullptr) noexcept : provider (fileProvider) {}
@@ -68,9 +70,7 @@ private:
     unsigned archiveSize = 0;
     uint8_t* archiveData = nullptr;
     const uint8_t* header = nullptr;
-    const uint8_t* names = nullptr;
-    const uint8_t* offsets = nullptr;
-    const uint8_t* sizes = nullptr;
+    ZTArchiveTable table;
     unsigned numEntries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTUnarchiver)

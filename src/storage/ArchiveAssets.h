@@ -1,0 +1,17 @@
+#pragma once
+
+#include "storage/ZTStreamingUnarchiver.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The image decoded from the entry name (format recognised by content); an invalid image when the entry
+    is missing, shorter than 5 bytes or does not decode. The entry is released afterwards, so asking twice
+    reads the file twice. Message thread only.
+*/
+juce::Image loadArchiveImage (ZTStreamingUnarchiver& archive, const char* name);
+
+/** A font of the typeface made from the entry name's bytes; the default juce::Font when the entry is
+    missing or its bytes are not a font. The entry stays cached until the reader is destroyed.
+    Message thread only.
+*/
+juce::Font loadArchiveFont (ZTStreamingUnarchiver& archive, const char* name);

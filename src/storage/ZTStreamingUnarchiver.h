@@ -1,0 +1,64 @@
+#pragma once
+
+#include "storage/ZTArchiveTable.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Reads an archive (the layout ZTUnarchiver reads) entry by entry: the constructor keeps the file open
+    and reads only its table; each entry is read from the file when first asked for and cached until
+    released.
+
+    The archive is outside input. The table is read only when 32 + 72N bytes fit the file, and an entry
+    whose offset or size is negative (as signed 32-bit numbers) or whose bytes run past the end of the file
+    is absent, while the others still load. Anything at the path that is not a regular file after following
+    links (a folder, a FIFO, a device) leaves the reader not open, without opening or blocking on it.
+
+    Message thread only: the cache and the stream have no lock.
+*/
+class ZTStreamingUnarchiver final
+{
+public:
+    /** Opens archive and reads its table; a missing, unreadable or malformed archive leaves the reader not
+        open for its whole life.
+    */
+    explicit ZTStreamingUnarchiver (const juce::File& archive);
+
+    /** Frees every cached block and closes the file. */
+    ~ZTStreamingUnarchiver();
+
+    /** The bytes of the first readable entry named name, with size set to their number. The block is
+        owned by the reader and stays valid until releaseEntry (name) or the reader's destruction; a second
+        call for the same name returns the same block. Null with size 0 when the reader is not open, no
+        readable entry has that name or the entry cannot be read whole.
+    */
+    const uint8_t* getEntry (const char* name, int& size);
+
+    /** Frees the cached block of name and forgets it; nothing when name is not cached. Invalidates the
+        pointer that getEntry returned for it.
+    */
+    void releaseEntry (const char* name);
+
+    bool isArchiveOpen() const noexcept { return isOpen; }
+    int getNumCachedEntries() const noexcept { return cache.size(); }
+
+private:
+    struct CachedEntry
+    {
+        uint8_t* data = nullptr;
+        int size = 0;
+    };
+
+    bool readTable (const juce::File& archive);
+    void closeArchive() noexcept;
+
+    bool isOpen = false;
+    juce::HashMap<juce::String, CachedEntry> cache { 101 };
+    std::unique_ptr<juce::FileInputStream> stream;
+    juce::HeapBlock<uint8_t> table;
+    ZTArchiveTable tableView;
+    juce::int64 fileLength = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTStreamingUnarchiver)
+};
