@@ -1,5 +1,7 @@
 #include "editor/SoundTable.h"
 
+#include "processor/ParameterTables.h"
+
 namespace
 {
 struct SoundRow
@@ -77,5 +79,14 @@ juce::String getListIconName (int sound)
 juce::String getLargePictureName (int sound)
 {
     return makePictureName ("i_large_", sound);
+}
+
+juce::String getPadNoteName (int pad)
+{
+    if (! juce::isPositiveAndBelow (pad, ParameterTables::numPads))
+        return {};
+
+    // The parameter prefixes are the note names followed by a space.
+    return juce::String (ParameterTables::padPrefixes[pad]).trimEnd();
 }
 } // namespace SoundTable

@@ -32,4 +32,7 @@ juce::String getListIconName (int sound);
 
 /** "i_large_" + stem + ".png", the sound chooser's large picture; empty outside 0..29. */
 juce::String getLargePictureName (int sound);
+
+/** The note name a pad shows ("C" for pad 0 to "B" for pad 11); empty outside 0..11. */
+juce::String getPadNoteName (int pad);
 } // namespace SoundTable
