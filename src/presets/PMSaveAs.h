@@ -1,0 +1,72 @@
+#pragma once
+
+#include "presets/PMSimpleButton.h"
+#include "presets/PMTextInput.h"
+#include "presets/PresetRecord.h"
+
+#include <memory>
+
+/** The save-as box: a name field labelled PRESET NAME with Cancel and Save; Save turns into Overwrite while
+    the name is one the target bank already holds (exactly, case-sensitive).
+
+    It owns the state captured when the box was shown until Save, Overwrite or Cancel (or Escape, or Return
+    on a live Save) end the showing, or the owner releases it. Save stays faded for names shorter than two
+    characters and for names the library cannot save, so no click on it can silently do nothing. Message
+    thread only.
+*/
+class PMSaveAs final : public juce::Component, public PMSimpleButton::Delegate, public juce::TextEditor::Listener
+{
+public:
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        virtual bool presetNameExists (int bank, const juce::String& name) = 0;
+        virtual void saveAsCancelled() = 0;
+        /** state is the block captured at show; the box frees it after this returns. */
+        virtual void saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) = 0;
+    };
+
+    /** The delegate is not owned and must outlive the box. */
+    explicit PMSaveAs (Delegate* newDelegate);
+    ~PMSaveAs() override;
+
+    /** Takes ownership of state, targets bank and starts from the record's name. */
+    void show (int targetBank, const PresetRecord& record, std::unique_ptr<juce::MemoryBlock> state);
+
+    /** Chooses between Save and Overwrite and whether Save is live. */
+    void validateName();
+
+    /** Frees the captured state, as when the browser closes under the box. */
+    void releasePendingState() noexcept { pendingState.reset(); }
+    bool hasPendingState() const noexcept { return pendingState != nullptr; }
+
+    PMTextInput& getNameField() noexcept { return nameField; }
+    PMSimpleButton& getCancelButton() noexcept { return cancelButton; }
+    PMSimpleButton& getSaveButton() noexcept { return saveButton; }
+    PMSimpleButton& getOverwriteButton() noexcept { return overwriteButton; }
+
+    void buttonClicked (PMSimpleButton* button) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
+    void textEditorFocusLost (juce::TextEditor& editor) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void confirm();
+    void cancel();
+
+    juce::Image labelImage;
+    PMTextInput nameField;
+    Delegate* delegate = nullptr;
+    std::unique_ptr<juce::MemoryBlock> pendingState;
+    PMSimpleButton cancelButton;
+    PMSimpleButton saveButton;
+    PMSimpleButton overwriteButton;
+    int bank = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMSaveAs)
+};
