@@ -93,6 +93,95 @@ case "$check" in
         cmp -s "$work/a.state" "$work/b.state" || fail "the state saved with the window open differs"
         ;;
 
+    xdotool-session)
+        # xdotool-session INSTRUMENT PRESET_TOOL OUT.png [ASSETS]: with the content installed in a private data
+        # folder, real X input at design coordinates times the scale picks a sound for pad 8, a room, a dirt
+        # character and the next preset; the state the host then saves holds all four, and renders
+        # differently from the start-up kit. OUT.png is the window as the session left it.
+        instrument="$1"
+        preset_tool="$2"
+        shot_copy="$3"
+        assets="${4:-}"
+        command -v xdotool > /dev/null || skip "xdotool is not installed (scripts/setup.sh installs it)"
+        [ -f "$instrument" ] || fail "no instrument archive at $instrument"
+
+        data_root="$work/data-root"
+        install_dir="$data_root/Zeltram/Tambrix"
+        mkdir -p "$install_dir/appdata"
+        cp "$instrument" "$install_dir/appdata/TambrixInstrument.zta"
+        "$preset_tool" "$install_dir" > /dev/null || fail "could not build the factory presets"
+        if [ -n "$assets" ] && [ -f "$assets" ]; then
+            cp "$assets" "$install_dir/appdata/Assets.zta"
+        fi
+
+        status=0
+        run_with_product_data_root "$data_root" true || status=$?
+        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        run_with_product_data_root "$data_root" "$host" "$bundle" --save-state "$work/start.state" > /dev/null \
+            || fail "cannot save the start-up state"
+
+        scale=0.5
+
+        # The start-up kit's pad sounds, from a state saved without the window.
+        start_sounds() {
+            /usr/bin/python3 "$(dirname "$0")/read-state.py" "$work/start.state" | sed -n 's/^sounds: //p'
+        }
+        host_in_data_root() { run_with_product_data_root "$data_root" "$host" "$bundle" "$@"; }
+
+        # Real pointer input on the plug-in's window: xdotool moves relative to the host's window.
+        click_at() {
+            local x y
+            x="$(awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }')"
+            y="$(awk -v v="$2" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }')"
+            xdotool mousemove --window "$window_id" "$x" "$y" sleep 0.15 click 1 sleep 0.35
+        }
+
+        run_with_product_data_root "$data_root" "$host" "$bundle" --scale "$scale" --editor-until "$work/done" \
+            --editor-timeout 120 --editor-final-shot "$work/session.png" --save-state "$work/session.state" \
+            > "$work/host.out" 2> "$work/host.err" &
+        host_pid=$!
+        for _ in $(seq 600); do
+            grep -q '^editor window: ' "$work/host.out" && break
+            kill -0 "$host_pid" 2> /dev/null || fail "the host ended before its window painted: $(cat "$work/host.err")"
+            sleep 0.1
+        done
+        window_id="$(sed -n 's/^editor window: \([0-9]*\) .*/\1/p' "$work/host.out")"
+        [ -n "$window_id" ] || fail "the host's window never painted"
+
+        click_at 136 18   # pad 8 (top left slot): its settings button opens the sound chooser
+        # The chooser's list, scrolled to its top with the wheel, then its third row: sound 2.
+        xdotool mousemove --window "$window_id" "$(awk -v s="$scale" 'BEGIN { printf "%d", 98 * s }')" \
+            "$(awk -v s="$scale" 'BEGIN { printf "%d", 280 * s }')" sleep 0.1 click --repeat 12 --delay 30 4 sleep 0.3
+        click_at 98 247
+        click_at 581 24   # the chooser's back button
+        click_at 745 56   # room button
+        click_at 745 127  # third room: MOONSHINE
+        click_at 748 229  # dirt character button
+        click_at 700 300  # left column, third row: HIGH END
+        click_at 1142 153 # the preset bar's next arrow
+        stop_host
+        cp "$work/session.png" "$shot_copy"
+
+        /usr/bin/python3 "$(dirname "$0")/read-state.py" "$work/session.state" > "$work/fields.txt" \
+            || fail "cannot read the saved state"
+        expect_field() {
+            grep -qxF -- "$1" "$work/fields.txt" || fail "expected \"$1\" in the saved state:
+$(cat "$work/fields.txt")"
+        }
+        expect_field "sounds: $(start_sounds | awk '{ $9 = 2; print }')"
+        expect_field "room: 2"
+        expect_field "dirt: 4"
+        bank_hash="$(/usr/bin/python3 "$(dirname "$0")/read-state.py" --hash "Natural Sets")"
+        preset_hash="$(/usr/bin/python3 "$(dirname "$0")/read-state.py" --hash "Tight Studio")"
+        expect_field "preset: $bank_hash $preset_hash"
+
+        pattern="36:100@0,40:100@0.1,44:100@0.2,45:100@0.3"
+        host_in_data_root --render "$work/start.wav" --pattern "$pattern" > /dev/null || fail "start-up render failed"
+        host_in_data_root --load-state "$work/session.state" --render "$work/session.wav" --pattern "$pattern" \
+            > /dev/null || fail "render of the saved state failed"
+        ! cmp -s "$work/start.wav" "$work/session.wav" || fail "the saved state renders like the start-up kit"
+        ;;
+
     *)
         fail "unknown check $check"
         ;;

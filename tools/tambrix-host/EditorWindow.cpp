@@ -66,6 +66,15 @@ juce::uint64 EditorWindow::getWindowId() const
     return 0;
 }
 
+juce::Image EditorWindow::grab (juce::String& error) const
+{
+    if (auto* peer = getPeer())
+        return grabWindow (peer->getNativeHandle(), error);
+
+    error = "the window has no peer";
+    return {};
+}
+
 juce::Image
 EditorWindow::waitUntilPainted (juce::Rectangle<int> expectedSize, double timeoutSeconds, juce::String& error)
 {
@@ -77,44 +86,36 @@ EditorWindow::waitUntilPainted (juce::Rectangle<int> expectedSize, double timeou
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-        auto* peer = getPeer();
-
-        if (peer == nullptr)
-        {
-            lastProblem = "the window has no peer";
-            continue;
-        }
-
         juce::String grabError;
-        auto grab = grabWindow (peer->getNativeHandle(), grabError);
+        auto shot = grab (grabError);
 
-        if (! grab.isValid())
+        if (! shot.isValid())
         {
             lastProblem = grabError;
             continue;
         }
 
-        if (grab.getBounds() != expectedSize.withZeroOrigin())
+        if (shot.getBounds() != expectedSize.withZeroOrigin())
         {
-            lastProblem = "the window is " + juce::String (grab.getWidth()) + "x" + juce::String (grab.getHeight())
+            lastProblem = "the window is " + juce::String (shot.getWidth()) + "x" + juce::String (shot.getHeight())
                           + ", not " + juce::String (expectedSize.getWidth()) + "x"
                           + juce::String (expectedSize.getHeight());
             previous = {};
             continue;
         }
 
-        if (isOneColour (grab))
+        if (isOneColour (shot))
         {
             lastProblem = "the window shows one flat colour";
             previous = {};
             continue;
         }
 
-        if (previous.isValid() && isNearlyAlike (previous, grab))
-            return grab;
+        if (previous.isValid() && isNearlyAlike (previous, shot))
+            return shot;
 
         lastProblem = "the window is still changing";
-        previous = grab;
+        previous = shot;
     }
 
     error = "the editor did not paint within " + juce::String (timeoutSeconds) + " s: " + lastProblem;

@@ -23,6 +23,9 @@ public:
     */
     juce::Image waitUntilPainted (juce::Rectangle<int> expectedSize, double timeoutSeconds, juce::String& error);
 
+    /** The display's copy of the window now; an invalid image with error set when it cannot be read. */
+    juce::Image grab (juce::String& error) const;
+
     /** The native handle of the window's peer as a number (the X window id on Linux), or 0. */
     juce::uint64 getWindowId() const;
 

@@ -214,6 +214,13 @@ bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options,
             if (! takeValue (options.editorUntilPath))
                 return false;
         }
+        else if (argument == "--editor-final-shot")
+        {
+            if (! takeValue (options.editorFinalShotPath))
+                return false;
+
+            isEditorOptionGiven = true;
+        }
         else if (argument == "--scale")
         {
             if (! takeValue (value))
@@ -293,7 +300,7 @@ bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options,
 
     if (isEditorOptionGiven && ! options.isEditorRequested())
     {
-        error = "--scale and --editor-timeout need --editor-shot or --editor-until";
+        error = "--scale, --editor-final-shot and --editor-timeout need --editor-shot or --editor-until";
         return false;
     }
 
@@ -335,6 +342,9 @@ Options:
                              exists or the window is closed (for scripted input);
                              "editor window: ID WIDTHxHEIGHT" on standard output
                              says that it has painted
+  --editor-final-shot FILE.png
+                             with --editor-until: the window as it is when the
+                             FILE appears, written before it closes
   --scale S                  editor scale, 0.25..4 (default 1): the window is the
                              editor's own size times S
   --editor-timeout S         longest wait for the editor to paint and for the

@@ -52,6 +52,7 @@ struct HostOptions
     int bitsPerSample = 32;
     juce::String editorShotPath;
     juce::String editorUntilPath;
+    juce::String editorFinalShotPath;
     double editorScale = 1.0;
     double editorTimeoutSeconds = defaultEditorTimeoutSeconds;
 };

@@ -32,6 +32,20 @@ juce::String describeBuses (const juce::AudioProcessor& processor, bool isInput)
     return buses.isEmpty() ? juce::String ("none") : buses.joinIntoString (", ");
 }
 
+bool writePng (const juce::Image& image, const juce::String& path, juce::String& error)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (stream.openedOk() && png.writeImageToStream (image, stream))
+        return true;
+
+    error = "cannot write " + file.getFullPathName();
+    return false;
+}
+
 juce::int64 secondsToSample (double seconds, double rate)
 {
     return static_cast<juce::int64> (std::floor (seconds * rate + 0.5));
@@ -204,16 +218,7 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         }
 
         if (isOk && options.editorShotPath.isNotEmpty())
-        {
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorShotPath);
-            file.deleteFile();
-            juce::FileOutputStream stream (file);
-            juce::PNGImageFormat png;
-            isOk = stream.openedOk() && png.writeImageToStream (shot, stream);
-
-            if (! isOk)
-                error = "cannot write " + file.getFullPathName();
-        }
+            isOk = writePng (shot, options.editorShotPath, error);
 
         if (isOk && options.editorUntilPath.isNotEmpty())
         {
@@ -231,6 +236,18 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
                 }
 
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            }
+
+            if (isOk && options.editorFinalShotPath.isNotEmpty())
+            {
+                // Let the last input's repaint reach the display first.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+                juce::String grabError;
+                const auto last = window.grab (grabError);
+                isOk = last.isValid() && writePng (last, options.editorFinalShotPath, error);
+
+                if (! last.isValid())
+                    error = grabError;
             }
         }
     }
