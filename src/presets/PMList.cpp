@@ -16,9 +16,7 @@ PMList::Item::Item (const juce::String& newText,
 
     if (hasDeleteButton)
     {
-        const auto binImage = PMArtwork::getImage ("pm_delete.png");
-        deleteButton.setImages (
-            binImage, PMArtwork::getImage ("pm_delete_pressed.png"), binImage, this, { 18.0f, 18.0f });
+        deleteButton.setArt ("pm_delete.png", "pm_delete_pressed.png", nullptr, this, { 18.0f, 18.0f });
         addAndMakeVisible (deleteButton);
     }
 }

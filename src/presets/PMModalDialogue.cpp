@@ -5,13 +5,8 @@
 PMModalDialogue::PMModalDialogue (juce::Component* newParent, Delegate* newDelegate)
     : font (PMArtwork::makeFont ("Overpass-Regular.ttf", 22.0f)), parent (newParent), delegate (newDelegate)
 {
-    const auto deleteImage = PMArtwork::getImage ("pm_dialog_delete.png");
-    const auto cancelImage = PMArtwork::getImage ("pm_dialog_cancel.png");
-
-    deleteButton.setImages (
-        deleteImage, PMArtwork::getImage ("pm_dialog_delete_pressed.png"), deleteImage, this, { 48.0f, 24.0f });
-    cancelButton.setImages (
-        cancelImage, PMArtwork::getImage ("pm_dialog_cancel_pressed.png"), cancelImage, this, { 48.0f, 24.0f });
+    deleteButton.setArt ("pm_dialog_delete.png", "pm_dialog_delete_pressed.png", nullptr, this, { 48.0f, 24.0f });
+    cancelButton.setArt ("pm_dialog_cancel.png", "pm_dialog_cancel_pressed.png", nullptr, this, { 48.0f, 24.0f });
     addAndMakeVisible (deleteButton);
     addAndMakeVisible (cancelButton);
 

@@ -1,24 +1,11 @@
 #include "presets/PMPanel.h"
 
-#include "presets/PMArtwork.h"
-
 PMPanel::PMPanel (Delegate* newDelegate) : delegate (newDelegate)
 {
-    const auto saveAsImage = PMArtwork::getImage ("pm_save_as.png");
-    const auto importImage = PMArtwork::getImage ("pm_load.png");
-    const auto exportImage = PMArtwork::getImage ("pm_export.png");
-
-    saveAsButton.setImages (
-        saveAsImage, PMArtwork::getImage ("pm_save_as_pressed.png"), saveAsImage, this, { 72.0f, 24.0f });
-    saveButton.setImages (PMArtwork::getImage ("pm_save.png"),
-                          PMArtwork::getImage ("pm_save_pressed.png"),
-                          PMArtwork::getImage ("pm_save_disabled.png"),
-                          this,
-                          { 53.0f, 24.0f });
-    importButton.setImages (
-        importImage, PMArtwork::getImage ("pm_load_pressed.png"), importImage, this, { 60.0f, 24.0f });
-    exportButton.setImages (
-        exportImage, PMArtwork::getImage ("pm_export_pressed.png"), exportImage, this, { 68.0f, 24.0f });
+    saveAsButton.setArt ("pm_save_as.png", "pm_save_as_pressed.png", nullptr, this, { 72.0f, 24.0f });
+    saveButton.setArt ("pm_save.png", "pm_save_pressed.png", "pm_save_disabled.png", this, { 53.0f, 24.0f });
+    importButton.setArt ("pm_load.png", "pm_load_pressed.png", nullptr, this, { 60.0f, 24.0f });
+    exportButton.setArt ("pm_export.png", "pm_export_pressed.png", nullptr, this, { 68.0f, 24.0f });
 
     addAndMakeVisible (saveAsButton);
     addAndMakeVisible (saveButton);

@@ -6,21 +6,12 @@
 PMSaveAs::PMSaveAs (Delegate* newDelegate)
     : labelImage (PMArtwork::getImage ("pm_label_preset_name.png")), delegate (newDelegate)
 {
-    const auto cancelImage = PMArtwork::getImage ("pm_dialog_cancel.png");
-    const auto overwriteImage = PMArtwork::getImage ("pm_dialog_overwrite.png");
-
-    cancelButton.setImages (
-        cancelImage, PMArtwork::getImage ("pm_dialog_cancel_pressed.png"), cancelImage, this, { 48.0f, 24.0f });
-    saveButton.setImages (PMArtwork::getImage ("pm_dialog_save.png"),
-                          PMArtwork::getImage ("pm_dialog_save_pressed.png"),
-                          PMArtwork::getImage ("pm_dialog_save_disabled.png"),
-                          this,
-                          { 56.0f, 24.0f });
-    overwriteButton.setImages (overwriteImage,
-                               PMArtwork::getImage ("pm_dialog_overwrite_pressed.png"),
-                               overwriteImage,
-                               this,
-                               { 56.0f, 24.0f });
+    // The box's Cancel is never disabled, so its disabled picture never shows.
+    cancelButton.setArt ("pm_dialog_cancel.png", "pm_dialog_cancel_pressed.png", nullptr, this, { 48.0f, 24.0f });
+    saveButton.setArt (
+        "pm_dialog_save.png", "pm_dialog_save_pressed.png", "pm_dialog_save_disabled.png", this, { 56.0f, 24.0f });
+    overwriteButton.setArt (
+        "pm_dialog_overwrite.png", "pm_dialog_overwrite_pressed.png", nullptr, this, { 56.0f, 24.0f });
 
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (saveButton);

@@ -1,5 +1,7 @@
 #include "presets/PMSimpleButton.h"
 
+#include "presets/PMArtwork.h"
+
 void PMSimpleButton::setImages (const juce::Image& normal,
                                 const juce::Image& pressedState,
                                 const juce::Image& disabled,
@@ -11,6 +13,20 @@ void PMSimpleButton::setImages (const juce::Image& normal,
     disabledImage = disabled;
     delegate = newDelegate;
     drawnSize = newDrawnSize;
+}
+
+void PMSimpleButton::setArt (const char* normalFile,
+                             const char* pressedFile,
+                             const char* disabledFile,
+                             Delegate* newDelegate,
+                             juce::Point<float> newDrawnSize)
+{
+    const auto normal = PMArtwork::getImage (normalFile);
+    setImages (normal,
+               PMArtwork::getImage (pressedFile),
+               disabledFile != nullptr ? PMArtwork::getImage (disabledFile) : normal,
+               newDelegate,
+               newDrawnSize);
 }
 
 void PMSimpleButton::setButtonEnabled (bool shouldBeEnabled)

@@ -30,6 +30,15 @@ public:
                     Delegate* newDelegate,
                     juce::Point<float> newDrawnSize);
 
+    /** setImages with the embedded pictures of those file names; a null disabledFile reuses the normal picture.
+        A missing picture stays null, so the button draws its fallback.
+    */
+    void setArt (const char* normalFile,
+                 const char* pressedFile,
+                 const char* disabledFile,
+                 Delegate* newDelegate,
+                 juce::Point<float> newDrawnSize);
+
     /** Repaints when the flag changes; disabling also ends a press, so enabling starts from the normal image. */
     void setButtonEnabled (bool shouldBeEnabled);
     bool isButtonEnabled() const noexcept { return enabled; }

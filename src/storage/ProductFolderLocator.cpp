@@ -124,6 +124,11 @@ bool ProductFolderLocator::isContainedFileName (const juce::String& name)
            && ! name.containsAnyOf ("/\\") && ! juce::File::isAbsolutePath (name);
 }
 
+bool ProductFolderLocator::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+{
+    return ::replaceFileContent (target, data);
+}
+
 bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
                                       const juce::String& fileName,
                                       const juce::MemoryBlock& data)

@@ -53,6 +53,11 @@ public:
     */
     bool writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data);
 
+    /** Writes data to a temporary file beside target, then renames it over target, so a failed write leaves
+        the old file as it was. An empty folder at target is removed first. True when target holds data.
+    */
+    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+
     const juce::File& getBaseFolder() const noexcept { return baseFolder; }
     const juce::File& getUserRoot() const noexcept { return userRoot; }
     const juce::File& getFactoryRoot() const noexcept { return factoryRoot; }

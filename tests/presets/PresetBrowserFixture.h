@@ -1,0 +1,216 @@
+#pragma once
+
+#include "presets/PresetManagerController.h"
+#include "processor/TambrixAudioProcessor.h"
+#include "support/ComponentTesting.h"
+#include "support/TemporaryDataFolder.h"
+#include "support/TestInstrument.h"
+
+#include <gtest/gtest.h>
+
+/** The processor's state lent to the preset manager, as the editor lends it. */
+class ProcessorDataProvider final : public PresetManagerController::PresetDataProvider
+{
+public:
+    explicit ProcessorDataProvider (TambrixAudioProcessor& owner) : processor (owner) {}
+
+    std::unique_ptr<juce::MemoryBlock> getPresetState() override
+    {
+        auto block = std::make_unique<juce::MemoryBlock>();
+        processor.writeState (*block, true);
+        return block;
+    }
+
+    void setPresetState (const void* data, int sizeInBytes) override
+    {
+        processor.readState (data, sizeInBytes, true);
+        ++numApplied;
+    }
+
+    juce::AudioProcessorEditor* getOwnerEditor() override { return nullptr; }
+    juce::Component* getOwnerComponent() override { return nullptr; }
+
+    int numApplied = 0;
+
+private:
+    TambrixAudioProcessor& processor;
+};
+
+/** A processor with the test instrument over a temporary data folder holding two factory banks and a user
+    bank, and the preset manager in an editor-sized host, refreshed on every change message as the editor
+    does. Each preset carries its own main volume and pad 0 sound, so a load shows in the processor.
+
+    Banks: 0 "Natural Sets" (Default 0.50 / sound 0, Bright 0.55 / sound 3), 1 "Kits" (Dry 0.60 / sound 6),
+    2 "User Presets" (Mine 0.65 / sound 9). The start-up preset is Default.
+*/
+class PresetBrowserFixture : public ::testing::Test, public juce::ChangeListener
+{
+protected:
+    struct PresetFixture
+    {
+        const char* path;
+        float volume;
+        int sound;
+    };
+
+    static constexpr PresetFixture presetFixtures[] = {
+        { "Factory Presets/01_Natural Sets/01_Default.tambrixpreset", 0.50f, 0 },
+        { "Factory Presets/01_Natural Sets/02_Bright.tambrixpreset", 0.55f, 3 },
+        { "Factory Presets/02_Kits/01_Dry.tambrixpreset", 0.60f, 6 },
+        { "User Presets/Mine.tambrixpreset", 0.65f, 9 },
+    };
+
+    static constexpr int userBank = 2;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (TestInstrument::writeArchive (data.getFolder()).existsAsFile());
+
+        {
+            TambrixAudioProcessor maker;
+
+            for (const auto& preset : presetFixtures)
+            {
+                setVolume (maker, preset.volume);
+                maker.padSounds[0] = preset.sound;
+                juce::MemoryBlock file;
+                maker.writeState (file, true);
+                PresetLibrary::addPresetHeader (file);
+                data.writeFile (preset.path, file);
+            }
+        }
+
+        processor = std::make_unique<TambrixAudioProcessor>();
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        provider = std::make_unique<ProcessorDataProvider> (*processor);
+
+        host.setSize (1176, 400);
+        controller = std::make_unique<PresetManagerController> (*provider, processor->presetLibrary, host, makeTheme());
+        host.addAndMakeVisible (bar());
+        bar().setBounds (954, 142, 200, 23);
+        view().setBounds (host.getWidth() - 500, 10, 450, juce::jmax (150, host.getHeight() - 30));
+
+        controller->setFileChooserSeamForTesting (
+            [this] (const juce::String& title, bool isSaveDialogue, std::function<void (const juce::File&)> onChosen)
+            {
+                chooserTitles.add (title + (isSaveDialogue ? " (save)" : " (open)"));
+                onChosen (chooserAnswer);
+            });
+
+        processor->addChangeListener (this);
+        controller->refresh();
+    }
+
+    void TearDown() override
+    {
+        processor->removeChangeListener (this);
+        controller.reset();
+    }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { controller->refresh(); }
+
+    static RevealBarTheme makeTheme()
+    {
+        return RevealBarTheme (juce::Font(),
+                               16.0f,
+                               {},
+                               juce::Colour (0xcc000000),
+                               juce::Colour (0x80000000),
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               { 8.0f, 6.0f });
+    }
+
+    static void setVolume (TambrixAudioProcessor& target, float value)
+    {
+        target.getParameters()[0]->setValueNotifyingHost (value);
+    }
+
+    float volume() const { return processor->getParameters()[0]->getValue(); }
+    void setVolume (float value) { setVolume (*processor, value); }
+
+    PresetManagerView& view() { return controller->getView(); }
+    PMRevealButton& bar() { return view().getPresetBar(); }
+    PresetLibrary& library() { return processor->presetLibrary; }
+
+    static juce::StringArray rowTexts (PMList& list)
+    {
+        juce::StringArray texts;
+
+        for (int i = 0; i < list.getNumRows(); ++i)
+            texts.add (list.getRow (i)->getText());
+
+        return texts;
+    }
+
+    /** The texts of the highlighted rows. */
+    static juce::StringArray selectedTexts (PMList& list)
+    {
+        juce::StringArray texts;
+
+        for (int i = 0; i < list.getNumRows(); ++i)
+            if (list.getRow (i)->isSelected())
+                texts.add (list.getRow (i)->getText());
+
+        return texts;
+    }
+
+    static PMList::Item& rowNamed (PMList& list, const juce::String& text)
+    {
+        for (int i = 0; i < list.getNumRows(); ++i)
+            if (list.getRow (i)->getText() == text)
+                return *list.getRow (i);
+
+        ADD_FAILURE() << "no row " << text;
+        return *list.getRow (0);
+    }
+
+    /** Clicks a row as the user does: the browser is open and the change message is delivered after. */
+    void clickRow (PMList& list, const juce::String& text)
+    {
+        ComponentTesting::click (rowNamed (list, text));
+        ComponentTesting::dispatchPendingMessages();
+    }
+
+    void open() { ComponentTesting::click (bar(), { 100, 11 }); }
+
+    void clickAndDeliver (juce::Component& component)
+    {
+        ComponentTesting::click (component);
+        ComponentTesting::dispatchPendingMessages();
+    }
+
+    /** The left output of one 512-frame block in which pad 0 is hit at full velocity. */
+    std::vector<float> renderHit()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+        processor->processBlock (buffer, midi);
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    }
+
+    juce::File userFile (const juce::String& name) const
+    {
+        return data.getFolder().getChildFile ("User Presets").getChildFile (name + ".tambrixpreset");
+    }
+
+    int numUserFiles() const
+    {
+        return data.getFolder().getChildFile ("User Presets").getNumberOfChildFiles (juce::File::findFiles);
+    }
+
+    TemporaryDataFolder data;
+    std::unique_ptr<TambrixAudioProcessor> processor;
+    juce::Component host;
+    std::unique_ptr<ProcessorDataProvider> provider;
+    std::unique_ptr<PresetManagerController> controller;
+    juce::File chooserAnswer;
+    juce::StringArray chooserTitles;
+};

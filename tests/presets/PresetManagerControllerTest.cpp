@@ -1,0 +1,158 @@
+#include "presets/PresetBrowserFixture.h"
+#include "presets/PresetTestFiles.h"
+
+namespace
+{
+using namespace ComponentTesting;
+
+class PresetManagerControllerTest : public PresetBrowserFixture
+{
+protected:
+    juce::File outsideFile (const juce::String& name) const
+    {
+        auto folder = data.getFolder().getChildFile ("Elsewhere");
+        (void) folder.createDirectory();
+        return folder.getChildFile (name);
+    }
+};
+
+TEST_F (PresetManagerControllerTest, ExportThenImportRestoresTheStateAndShowsTheFileName)
+{
+    setVolume (0.77f);
+    processor->padSounds[0] = 12;
+    processor->dirtCharacter = 5;
+
+    // An older, longer file at the target is replaced whole.
+    chooserAnswer = outsideFile ("Big Room.tambrixpreset");
+    juce::MemoryBlock old (5000);
+    old.fillWith (0x5a);
+    ASSERT_TRUE (chooserAnswer.replaceWithData (old.getData(), old.getSize()));
+
+    clickAndDeliver (view().getPanel().getExportButton());
+    EXPECT_EQ (chooserTitles, juce::StringArray ("Export Preset (save)"));
+
+    juce::MemoryBlock exported;
+    ASSERT_TRUE (chooserAnswer.loadFileAsData (exported));
+    juce::MemoryBlock expected;
+    processor->writeState (expected, true);
+    PresetLibrary::addPresetHeader (expected);
+    EXPECT_EQ (exported, expected);
+    EXPECT_EQ (exported.getSize(), (size_t) (16 + TambrixAudioProcessor::stateBlockSize));
+    EXPECT_EQ (bar().getShownPreset().name, "Default") << "exporting changes no current preset";
+
+    setVolume (0.1f);
+    processor->padSounds[0] = 1;
+    processor->dirtCharacter = 0;
+    clickAndDeliver (view().getPanel().getImportButton());
+
+    EXPECT_EQ (chooserTitles[1], "Import Preset (open)");
+    EXPECT_EQ (provider->numApplied, 1);
+    EXPECT_NEAR (volume(), 0.77f, 1.0e-6f);
+    EXPECT_EQ (processor->padSounds[0].load(), 12);
+    EXPECT_EQ (processor->dirtCharacter.load(), 5);
+    EXPECT_EQ (bar().getShownPreset().name, "Big Room");
+    EXPECT_FALSE (bar().getShownPreset().valid);
+    EXPECT_TRUE (selectedTexts (view().getPresetList()).isEmpty()) << "an imported preset is in no list";
+    EXPECT_FALSE (view().getPanel().getSaveButton().isButtonEnabled());
+}
+
+TEST_F (PresetManagerControllerTest, RefusedImportsChangeNothing)
+{
+    const auto writeBytes = [this] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = outsideFile (name);
+        (void) file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    };
+
+    juce::MemoryBlock foreign (300);
+    foreign.fillWith (7);
+    const auto folder = outsideFile ("Folder.tambrixpreset");
+    (void) folder.createDirectory();
+
+    struct Case
+    {
+        juce::File answer;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { juce::File(), "the dialog was cancelled" },
+        { outsideFile ("Missing.tambrixpreset"), "no file there" },
+        { folder, "a folder" },
+        { writeBytes ("Short.tambrixpreset", juce::MemoryBlock (4)), "4 bytes are no preset" },
+        { writeBytes ("Foreign.tambrixpreset", foreign), "another plug-in's file" },
+        { writeBytes ("Huge.tambrixpreset",
+                      PresetTestFiles::makeHeadedFile ((size_t) PresetLibrary::maxPresetFileSize - 15)),
+          "a well-formed preset one byte over the size cap" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        chooserAnswer = c.answer;
+        clickAndDeliver (view().getPanel().getImportButton());
+
+        EXPECT_EQ (provider->numApplied, 0);
+        EXPECT_NEAR (volume(), 0.50f, 1.0e-6f);
+        EXPECT_EQ (bar().getShownPreset().name, "Default");
+        EXPECT_TRUE (bar().getShownPreset().valid);
+        EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Default"));
+    }
+
+    EXPECT_TRUE (folder.isDirectory());
+}
+
+TEST_F (PresetManagerControllerTest, ImportsAPresetAtTheSizeCap)
+{
+    chooserAnswer = outsideFile ("Capped.tambrixpreset");
+    const auto file = PresetTestFiles::makeHeadedFile ((size_t) PresetLibrary::maxPresetFileSize - 16);
+    ASSERT_TRUE (chooserAnswer.replaceWithData (file.getData(), file.getSize()));
+
+    clickAndDeliver (view().getPanel().getImportButton());
+    EXPECT_EQ (provider->numApplied, 1);
+    EXPECT_EQ (bar().getShownPreset().name, "Capped");
+}
+
+TEST_F (PresetManagerControllerTest, ExportToAFolderOrACancelledDialogWritesNothing)
+{
+    const auto folder = outsideFile ("Kits");
+    (void) folder.createDirectory();
+
+    for (const auto& answer : { juce::File(), folder })
+    {
+        chooserAnswer = answer;
+        clickAndDeliver (view().getPanel().getExportButton());
+    }
+
+    EXPECT_TRUE (folder.isDirectory()) << "an empty folder is never replaced by a preset";
+    EXPECT_EQ (data.getFolder().getChildFile ("Elsewhere").getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (PresetManagerControllerTest, LoadingAPresetRemovedFromDiskChangesNothing)
+{
+    open();
+    ASSERT_TRUE (data.getFolder().getChildFile (presetFixtures[1].path).deleteFile());
+
+    clickRow (view().getPresetList(), "Bright");
+    EXPECT_EQ (provider->numApplied, 0);
+    EXPECT_NEAR (volume(), 0.50f, 1.0e-6f);
+    EXPECT_EQ (bar().getShownPreset().name, "Default");
+    EXPECT_EQ (library().getCurrentPreset().name, "Default");
+}
+
+TEST_F (PresetManagerControllerTest, RefreshShowsTheCurrentPresetsBankAfterAHostRestore)
+{
+    juce::MemoryBlock state;
+    ASSERT_TRUE (library().selectPreset (1, 0));
+    processor->getStateInformation (state);
+    ASSERT_TRUE (library().selectPreset (0, 0));
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+
+    EXPECT_EQ (view().getShownBank(), 1);
+    EXPECT_EQ (selectedTexts (view().getBankList()), juce::StringArray ("Kits"));
+    EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Dry"));
+}
+} // namespace

@@ -1,0 +1,243 @@
+#include "presets/PresetBrowserFixture.h"
+
+namespace
+{
+using namespace ComponentTesting;
+
+class PresetManagerViewTest : public PresetBrowserFixture
+{
+};
+
+TEST_F (PresetManagerViewTest, StartsOnTheStartupPresetWithItsBankShown)
+{
+    EXPECT_NEAR (volume(), 0.50f, 1.0e-6f);
+    EXPECT_EQ (view().getShownBank(), 0);
+    EXPECT_EQ (rowTexts (view().getBankList()), juce::StringArray ("Natural Sets", "Kits", "User Presets"));
+    EXPECT_EQ (selectedTexts (view().getBankList()), juce::StringArray ("Natural Sets"));
+    EXPECT_EQ (rowTexts (view().getPresetList()), juce::StringArray ("Default", "Bright"));
+    EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Default"));
+    EXPECT_FALSE (rowNamed (view().getPresetList(), "Default").hasDelete()) << "factory presets cannot be deleted";
+
+    EXPECT_EQ (bar().getShownPreset().name, "Default");
+    EXPECT_TRUE (bar().getShownPreset().valid);
+    EXPECT_FALSE (bar().getPreviousButton().isButtonEnabled());
+    EXPECT_TRUE (bar().getNextButton().isButtonEnabled());
+    EXPECT_FALSE (view().getPanel().getSaveButton().isButtonEnabled()) << "a factory preset cannot be saved over";
+}
+
+TEST_F (PresetManagerViewTest, OpensFromTheBarOverADimPlateAndClosesOnAClickOnThePlate)
+{
+    EXPECT_FALSE (view().isOpen());
+    open();
+
+    ASSERT_TRUE (view().isOpen());
+    auto& plate = view().getBackgroundPlate();
+    EXPECT_EQ (plate.getParentComponent(), &host);
+    EXPECT_EQ (plate.getBounds(), host.getLocalBounds());
+    EXPECT_GT (host.getIndexOfChildComponent (&view()), host.getIndexOfChildComponent (&plate)) << "the view in front";
+    EXPECT_EQ (view().getBounds(), juce::Rectangle<int> (676, 10, 450, 370));
+    EXPECT_EQ (view().getPanel().getBounds(), juce::Rectangle<int> (23, 20, 405, 24));
+    EXPECT_EQ (view().getBankScroller().getBounds(), juce::Rectangle<int> (19, 71, 175, 279));
+    EXPECT_EQ (view().getPresetScroller().getBounds(), juce::Rectangle<int> (203, 71, 224, 279));
+
+    click (plate);
+    EXPECT_FALSE (view().isOpen());
+    EXPECT_EQ (plate.getParentComponent(), nullptr);
+    EXPECT_EQ (bar().getParentComponent(), &host) << "the bar stays in the editor";
+}
+
+TEST_F (PresetManagerViewTest, LoadsAPickedPresetSoTheProcessorPlaysIt)
+{
+    const auto before = renderHit();
+    open();
+
+    clickRow (view().getBankList(), "Kits");
+    EXPECT_EQ (view().getShownBank(), 1);
+    EXPECT_EQ (rowTexts (view().getPresetList()), juce::StringArray ("Dry"));
+    EXPECT_TRUE (selectedTexts (view().getPresetList()).isEmpty());
+    EXPECT_EQ (provider->numApplied, 0) << "choosing a bank loads nothing";
+
+    clickRow (view().getPresetList(), "Dry");
+    EXPECT_EQ (provider->numApplied, 1);
+    EXPECT_NEAR (volume(), 0.60f, 1.0e-6f);
+    EXPECT_EQ (processor->padSounds[0].load(), 6);
+    EXPECT_EQ (bar().getShownPreset().name, "Dry");
+    EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Dry"));
+    EXPECT_EQ (selectedTexts (view().getBankList()), juce::StringArray ("Kits"));
+    EXPECT_NE (renderHit(), before);
+
+    // The highlighted row is the loaded preset: clicking it again reloads nothing.
+    clickRow (view().getPresetList(), "Dry");
+    EXPECT_EQ (provider->numApplied, 1);
+}
+
+TEST_F (PresetManagerViewTest, ArrowsStepAcrossBanksWhileTheLibraryHasANeighbour)
+{
+    struct Step
+    {
+        bool isNext;
+        const char* name;
+        int bank;
+        float volume;
+        bool previousLive;
+        bool nextLive;
+    };
+
+    const Step steps[] = {
+        { true, "Bright", 0, 0.55f, true, true },       { true, "Dry", 1, 0.60f, true, true },
+        { true, "Mine", userBank, 0.65f, true, false }, { false, "Dry", 1, 0.60f, true, true },
+        { false, "Bright", 0, 0.55f, true, true },      { false, "Default", 0, 0.50f, false, true },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.isNext ? "next to " : "previous to ") + step.name);
+        clickAndDeliver (step.isNext ? bar().getNextButton() : bar().getPreviousButton());
+
+        EXPECT_EQ (bar().getShownPreset().name, step.name);
+        EXPECT_EQ (view().getShownBank(), step.bank);
+        EXPECT_NEAR (volume(), step.volume, 1.0e-6f);
+        EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray (step.name));
+        EXPECT_EQ (bar().getPreviousButton().isButtonEnabled(), step.previousLive);
+        EXPECT_EQ (bar().getNextButton().isButtonEnabled(), step.nextLive);
+        EXPECT_EQ (bar().getNextButton().isButtonEnabled(), library().hasNextPreset());
+    }
+
+    // A disabled arrow does nothing.
+    const auto applied = provider->numApplied;
+    clickAndDeliver (bar().getPreviousButton());
+    EXPECT_EQ (provider->numApplied, applied);
+    EXPECT_EQ (bar().getShownPreset().name, "Default");
+}
+
+TEST_F (PresetManagerViewTest, SaveWritesOverTheCurrentUserPresetOnly)
+{
+    open();
+
+    // On a factory preset Save is faded and writes nothing.
+    setVolume (0.9f);
+    clickAndDeliver (view().getPanel().getSaveButton());
+    EXPECT_EQ (numUserFiles(), 1);
+
+    clickRow (view().getBankList(), "User Presets");
+    clickRow (view().getPresetList(), "Mine");
+    ASSERT_TRUE (view().getPanel().getSaveButton().isButtonEnabled());
+
+    setVolume (0.9f);
+    clickAndDeliver (view().getPanel().getSaveButton());
+    EXPECT_EQ (numUserFiles(), 1);
+
+    clickAndDeliver (bar().getPreviousButton());
+    EXPECT_NEAR (volume(), 0.60f, 1.0e-6f);
+    clickAndDeliver (bar().getNextButton());
+    EXPECT_EQ (bar().getShownPreset().name, "Mine");
+    EXPECT_NEAR (volume(), 0.9f, 1.0e-6f) << "Mine now holds what was saved";
+}
+
+TEST_F (PresetManagerViewTest, SaveAsWritesANewUserPresetAndOverwriteReplacesIt)
+{
+    open();
+    setVolume (0.8f);
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+
+    auto& saveAs = view().getSaveAs();
+    ASSERT_EQ (saveAs.getParentComponent(), &view());
+    EXPECT_EQ (saveAs.getNameField().getText(), "Default");
+    EXPECT_TRUE (saveAs.getSaveButton().isButtonEnabled()) << "the user bank has no Default";
+
+    saveAs.getNameField().selectAll();
+    type (saveAs.getNameField(), "Kick Kit");
+    dispatchPendingMessages();
+    pressKey (saveAs.getNameField(), juce::KeyPress::returnKey);
+    dispatchPendingMessages();
+
+    EXPECT_EQ (saveAs.getParentComponent(), nullptr);
+    EXPECT_TRUE (userFile ("Kick Kit").existsAsFile());
+    EXPECT_EQ (view().getShownBank(), userBank);
+    EXPECT_EQ (rowTexts (view().getPresetList()), juce::StringArray ("Kick Kit", "Mine"));
+    EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Kick Kit"));
+    EXPECT_EQ (bar().getShownPreset().name, "Kick Kit");
+    EXPECT_TRUE (bar().getShownPreset().valid);
+    EXPECT_TRUE (view().getPanel().getSaveButton().isButtonEnabled());
+
+    // Save as on a user preset offers Overwrite at once.
+    setVolume (0.3f);
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+    ASSERT_TRUE (saveAs.getOverwriteButton().isVisible());
+    clickAndDeliver (saveAs.getOverwriteButton());
+
+    EXPECT_EQ (numUserFiles(), 2);
+    setVolume (0.1f);
+    clickRow (view().getPresetList(), "Mine");
+    clickRow (view().getPresetList(), "Kick Kit");
+    EXPECT_NEAR (volume(), 0.3f, 1.0e-6f);
+}
+
+TEST_F (PresetManagerViewTest, ClosingUnderTheSaveAsBoxFreesItsStateAndReopensWithoutOverlays)
+{
+    open();
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+    ASSERT_TRUE (view().getSaveAs().hasPendingState());
+
+    click (view().getBackgroundPlate());
+    EXPECT_FALSE (view().getSaveAs().hasPendingState());
+    EXPECT_EQ (view().getSaveAs().getParentComponent(), nullptr);
+
+    open();
+    EXPECT_EQ (view().getSaveAs().getParentComponent(), nullptr);
+    EXPECT_EQ (view().getDialogue().getParentComponent(), nullptr);
+    EXPECT_EQ (numUserFiles(), 1);
+}
+
+TEST_F (PresetManagerViewTest, DeletesAUserPresetOnlyAfterConfirmation)
+{
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    clickRow (view().getPresetList(), "Mine");
+
+    auto& dialogue = view().getDialogue();
+    click (rowNamed (view().getPresetList(), "Mine").getDeleteButton());
+    ASSERT_EQ (dialogue.getParentComponent(), &view());
+    EXPECT_EQ (dialogue.getTitleLabel().getText(), "Delete preset?");
+    EXPECT_EQ (dialogue.getTextLabel().getText(), "Mine");
+
+    clickAndDeliver (dialogue.getCancelButton());
+    EXPECT_EQ (dialogue.getParentComponent(), nullptr);
+    EXPECT_TRUE (userFile ("Mine").existsAsFile());
+    EXPECT_EQ (rowTexts (view().getPresetList()), juce::StringArray ("Mine"));
+
+    click (rowNamed (view().getPresetList(), "Mine").getDeleteButton());
+    clickAndDeliver (dialogue.getDeleteButton());
+    EXPECT_EQ (dialogue.getParentComponent(), nullptr);
+    EXPECT_FALSE (userFile ("Mine").existsAsFile());
+    EXPECT_EQ (view().getPresetList().getNumRows(), 0);
+
+    // The deleted preset stays on the bar, as a preset that is no longer in the library.
+    EXPECT_EQ (bar().getShownPreset().name, "Mine");
+    EXPECT_FALSE (bar().getShownPreset().valid);
+    EXPECT_FALSE (bar().getPreviousButton().isButtonEnabled());
+    EXPECT_FALSE (bar().getNextButton().isButtonEnabled());
+    EXPECT_FALSE (view().getPanel().getSaveButton().isButtonEnabled());
+
+    // Factory files are never deleted, even when asked directly.
+    controller->deletePreset (0, 0);
+    EXPECT_TRUE (data.getFolder().getChildFile (presetFixtures[0].path).existsAsFile());
+    EXPECT_EQ (library().getBanks()[0].presets.size(), 2);
+}
+
+TEST_F (PresetManagerViewTest, DrawsTheOpenBrowserWithoutAnyArtwork)
+{
+    open();
+    clickRow (view().getBankList(), "User Presets");
+
+    const auto viewPixel = [this] (int x, int y) { return render (host).getPixelAt (676 + x, 10 + y); };
+    EXPECT_EQ (viewPixel (200, 48), juce::Colour (0xff141414)) << "the header band below the panel";
+    EXPECT_EQ (viewPixel (100, 200), juce::Colour (0xff2b2b2b)) << "the bank list's ground below its rows";
+    EXPECT_EQ (viewPixel (-100, 200), juce::Colour::fromFloatRGBA (0.0f, 0.0f, 0.0f, 0.6f)) << "the plate";
+
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+    const auto veiled = viewPixel (100, 200);
+    EXPECT_LT (veiled.getBrightness(), juce::Colour (0xff2b2b2b).getBrightness()) << "the save-as veil";
+    EXPECT_EQ (viewPixel (212, 185), juce::Colour (0xffeeeeee)) << "the name field's ground";
+}
+} // namespace
