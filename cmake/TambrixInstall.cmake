@@ -20,7 +20,7 @@ install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Tambrix_VST3,JUCE_PLUGIN_ARTE
          USE_SOURCE_PERMISSIONS
          COMPONENT plugin)
 
-if (NOT TAMBRIX_BUILD_TOOLS OR NOT TARGET build-instrument OR NOT TARGET build-presets)
+if (NOT TAMBRIX_BUILD_TOOLS OR NOT TARGET build-instrument OR NOT TARGET build-presets OR NOT TARGET build-assets)
     message (STATUS "Tambrix: content tools not built; cmake --install puts the plug-in only")
     return()
 endif()
@@ -43,9 +43,31 @@ add_custom_command (OUTPUT "${presetsStamp}"
                     COMMENT "Writing the factory presets"
                     VERBATIM)
 
-add_custom_target (tambrix_content ALL DEPENDS "${instrumentArchive}" "${presetsStamp}")
+# The editor's pictures and font, drawn by the artwork step (cmake/TambrixResources.cmake).
+set (assetArchive "${TAMBRIX_CONTENT_DIR}/appdata/Assets.zta")
 
-install (FILES "${instrumentArchive}" DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata" COMPONENT content)
+add_custom_command (OUTPUT "${assetArchive}"
+                    COMMAND build-assets "${assetArchive}" "${TAMBRIX_ARTWORK_DIR}/png/archive"
+                            "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-Light.ttf"
+                    DEPENDS build-assets "${TAMBRIX_ARTWORK_DIR}/artwork.stamp"
+                            "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-Light.ttf"
+                    COMMENT "Packing the asset archive"
+                    VERBATIM)
+add_custom_target (tambrix_assets ALL DEPENDS "${assetArchive}")
+
+add_custom_target (tambrix_content ALL DEPENDS "${instrumentArchive}" "${presetsStamp}" "${assetArchive}")
+
+# The test reads the archive this build made.
+if (TARGET tambrix_tests)
+    add_dependencies (tambrix_tests tambrix_assets)
+    target_compile_definitions (tambrix_tests PRIVATE TAMBRIX_ASSET_ARCHIVE="${assetArchive}")
+endif()
+
+install (FILES "${instrumentArchive}" "${assetArchive}" DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata"
+         COMPONENT content)
+# The fonts' licence texts, beside the archive that holds one of them (the other two are in the plug-in).
+install (FILES "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-OFL.txt" "${TAMBRIX_ARTWORK_DIR}/fonts/Overpass-OFL.txt"
+         DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata/fonts" COMPONENT content)
 
 # Factory banks are product data: the installed folder is replaced, so banks or kits dropped from the product
 # disappear. "User Presets" sits beside it and is never emptied.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency from Debian's packages. Idempotent and non-interactive.
+# Installs every build and test dependency from Debian's packages, then fetches the fonts from npm.
+# Idempotent and non-interactive.
 set -euo pipefail
 source "$(dirname "$0")/lib/packages.sh"
 
@@ -11,4 +12,12 @@ ensure_packages \
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev \
     libflac-dev libvorbis-dev libogg-dev \
     fonts-dejavu-core \
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils \
+    librsvg2-bin python3 python3-fonttools fontconfig
+
+# A Node.js from elsewhere (NodeSource) brings its own npm and conflicts with Debian's npm package.
+if ! command -v npm >/dev/null 2>&1; then
+    ensure_packages nodejs npm
+fi
+
+bash "$(dirname "$0")/fetch-fonts.sh"

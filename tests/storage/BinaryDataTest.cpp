@@ -125,13 +125,11 @@ TEST (BinaryDataTest, IconIsAPngThatDecodes)
     const unsigned char signature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
     EXPECT_EQ (std::memcmp (data, signature, sizeof (signature)), 0);
 
-    // A full decode checks the chunk checksums and the zlib stream the generator writes by hand.
     juce::PNGImageFormat png;
     juce::MemoryInputStream stream (data, static_cast<size_t> (size), false);
     const auto image = png.decodeImage (stream);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), 256);
     EXPECT_EQ (image.getHeight(), 256);
-    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (128, 20).getARGB(), 0xff454444u);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corners";
 }

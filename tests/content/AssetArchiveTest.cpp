@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "storage/ZTFileDataProvider.h"
+#include "storage/ZTUnarchiver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The thirty sounds' picture stems, in sound order.
+const char* const soundStems[] = {
+    "01_bassdrum_mallet",
+    "02_bassdrum_woodenstick",
+    "03_bucket_woodenstick",
+    "04_buckethandle_woodenstick",
+    "05_crowbar_metalstick",
+    "06_crowbar_woodenstick",
+    "07_cymbal_mallet",
+    "08_cymbalmuted_mallet",
+    "09_cymbalmuted_woodenstick",
+    "10_cymbalbroken_woodenstick",
+    "11_metalpipe_mallet",
+    "12_metalpipe_woodenstick",
+    "13_shovel_mallet",
+    "14_shovel_metalstick",
+    "15_shovel_woodenstick",
+    "16_snare_woodenstick",
+    "17_snareside_woodenstick",
+    "18_snare_mallet",
+    "19_snare_woodenstick",
+    "20_snareteflon_mallet",
+    "21_teflontray_hand",
+    "21_teflontray_mallet",
+    "23_tomedge_woodenstick",
+    "24_tomside_woodenstick",
+    "25_tomhand_damped",
+    "26_tomhand_open",
+    "27_tom_mallet",
+    "28_tom_woodenstick",
+    "29_woodknobsmall_woodenstick",
+    "30_woodknoblarge_woodenstick",
+};
+
+struct Picture
+{
+    int width = 0; // 0: the drawing code takes any size
+    int height = 0;
+};
+
+/** Every entry the editor loads; the pixel size where the drawing code stretches to a fixed rectangle or
+    draws at full pixel size. */
+std::map<std::string, Picture> expectedPictures()
+{
+    std::map<std::string, Picture> pictures {
+        { "background.png", { 2352, 800 } },
+        { "reverb_background.png", {} },
+        { "tone_background.png", {} },
+        { "dirt_background.png", {} },
+        { "master_background.png", {} },
+        { "presets_background.png", {} },
+        { "background_title.png", {} },
+        { "reverb_label.png", {} },
+        { "dirt_label.png", {} },
+        { "tone_label.png", {} },
+        { "preset_label.png", {} },
+        { "master_label.png", {} },
+        { "tambrix_title.png", {} },
+        { "zeltr_logo.png", {} },
+        { "knob_big.png", {} },
+        { "knob_big_top.png", {} },
+        { "knob_small.png", {} },
+        { "knob_small_no_top.png", {} },
+        { "reverb_select.png", { 302, 58 } },
+        { "reverb_select_mousedown.png", { 302, 58 } },
+        { "list_scale9.png", {} },
+        { "preset_select.png", { 400, 46 } },
+        { "pad_gain_btn_bg.png", {} },
+        { "pad_gain_btn_blur.png", { 110, 110 } },
+        { "pad_pan_triangle.png", { 40, 48 } },
+        { "pad_pan_slider.png", {} },
+        { "pad_settings_button.png", { 64, 64 } },
+        { "pad_settings_button_mousedown.png", { 64, 64 } },
+        { "instr_background.png", {} },
+        { "instrument_settings_label.png", {} },
+        { "velocity_label.png", {} },
+        { "tv_blixt.png", { 54, 16 } },
+        { "tv_testbild.png", {} },
+        { "tv_flimmer.png", {} },
+        { "back_button.png", { 64, 64 } },
+        { "back_button_mousedown.png", { 64, 64 } },
+        { "eye.png", { 100, 106 } },
+    };
+
+    for (const auto* side : { "left", "right" })
+        for (const auto* state : { "", "_mousedown", "_disabled" })
+            pictures[std::string ("preset_select_arrow_") + side + state + ".png"] = { 16, 12 };
+
+    for (int i = 1; i <= 7; ++i)
+        pictures["pad_background_" + std::to_string (i) + ".png"] = { 298, 260 };
+
+    for (const auto* stem : soundStems)
+    {
+        pictures[std::string ("i_pad_") + stem + ".png"] = {};
+        pictures[std::string ("i_list_") + stem + ".png"] = { 48, 48 };
+        pictures[std::string ("i_large_") + stem + ".png"] = { 320, 320 };
+    }
+
+    return pictures;
+}
+
+const char* const fontEntry = "LondrinaSolid-Light.ttf";
+
+class AssetArchiveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifndef TAMBRIX_ASSET_ARCHIVE
+        GTEST_SKIP() << "this build packs no asset archive";
+#else
+        archive.setProvider (&files);
+        ASSERT_TRUE (archive.open (TAMBRIX_ASSET_ARCHIVE)) << TAMBRIX_ASSET_ARCHIVE;
+#endif
+    }
+
+    /** The entry names in table order, read from the table itself. */
+    std::vector<std::string> entryNames() const
+    {
+        juce::MemoryBlock whole;
+#ifdef TAMBRIX_ASSET_ARCHIVE
+        juce::File (TAMBRIX_ASSET_ARCHIVE).loadFileAsData (whole);
+#endif
+        std::vector<std::string> names;
+        const auto* data = static_cast<const char*> (whole.getData());
+
+        for (size_t i = 0; i < archive.getNumEntries() && 32 + 64 * (i + 1) <= whole.getSize(); ++i)
+        {
+            const auto* field = data + 32 + 64 * i;
+            names.emplace_back (field, strnlen (field, 64));
+        }
+
+        return names;
+    }
+
+    juce::Image decode (const std::string& name) const
+    {
+        unsigned size = 0;
+        const auto* bytes = archive.getEntry (name.c_str(), &size);
+
+        if (bytes == nullptr)
+            return {};
+
+        juce::MemoryInputStream stream (bytes, size, false);
+        juce::PNGImageFormat png;
+        return png.canUnderstand (stream) && stream.setPosition (0) ? png.decodeImage (stream) : juce::Image();
+    }
+
+    ZTFileDataProvider files;
+    ZTUnarchiver archive;
+};
+} // namespace
+
+TEST_F (AssetArchiveTest, HoldsExactlyTheEditorsEntriesSortedByName)
+{
+    auto expected = std::vector<std::string> { fontEntry };
+
+    for (const auto& [name, picture] : expectedPictures())
+        expected.push_back (name);
+
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (entryNames(), expected);
+}
+
+TEST_F (AssetArchiveTest, EveryPictureIsAPngOfTheSizeItIsDrawnAt)
+{
+    for (const auto& [name, picture] : expectedPictures())
+    {
+        SCOPED_TRACE (name);
+        const auto image = decode (name);
+        ASSERT_TRUE (image.isValid());
+
+        if (picture.width != 0)
+        {
+            EXPECT_EQ (image.getWidth(), picture.width);
+            EXPECT_EQ (image.getHeight(), picture.height);
+        }
+    }
+}
+
+TEST_F (AssetArchiveTest, PicturesKeepTheGroundsTheirDrawingCodeNeeds)
+{
+    struct Case
+    {
+        const char* name;
+        float x, y; // in parts of the picture's size
+        bool isOpaqueAndLight;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "reverb_label.png", 0.0f, 0.0f, false, "labels lie over the panel art" },
+        { "preset_label.png", 0.99f, 0.99f, false, "labels lie over the panel art" },
+        { "tambrix_title.png", 0.0f, 0.99f, false, "the title lies over the title strip" },
+        { "zeltr_logo.png", 0.0f, 0.0f, false, "the logo lies over the title strip" },
+        { "i_pad_01_bassdrum_mallet.png", 0.02f, 0.02f, false, "the pad picture is a disc inside the gain ring" },
+        { "knob_big.png", 0.0f, 0.0f, false, "plates lie over the panels" },
+        { "pad_gain_btn_bg.png", 0.02f, 0.02f, false, "plates lie over the pad tile" },
+        { "list_scale9.png", 0.5f, 0.5f, true, "the centre pixel fills the list under dark row text" },
+        { "reverb_select.png", 0.5f, 0.5f, true, "the chosen row's name is drawn on it in dark" },
+        { "preset_select.png", 0.5f, 0.5f, true, "the preset name is drawn on it in black" },
+        { "pad_background_3.png", 0.1f, 0.08f, true, "the note name is drawn in the top-left corner in dark" },
+        { "pad_background_7.png", 0.1f, 0.08f, true, "the note name is drawn in the top-left corner in dark" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.name) + ": " + c.why);
+        const auto image = decode (c.name);
+        ASSERT_TRUE (image.isValid());
+        const auto pixel = image.getPixelAt (juce::roundToInt (c.x * (float) (image.getWidth() - 1)),
+                                             juce::roundToInt (c.y * (float) (image.getHeight() - 1)));
+
+        if (c.isOpaqueAndLight)
+        {
+            EXPECT_EQ (pixel.getAlpha(), 255);
+            EXPECT_GT (pixel.getPerceivedBrightness(), 0.6f);
+        }
+        else
+        {
+            EXPECT_EQ (pixel.getAlpha(), 0);
+        }
+    }
+}
+
+TEST_F (AssetArchiveTest, FontLoadsAndCoversTheEditorsText)
+{
+    unsigned size = 0;
+    const auto* bytes = archive.getEntry (fontEntry, &size);
+    ASSERT_NE (bytes, nullptr);
+
+    const auto typeface = juce::Typeface::createSystemTypefaceFor (bytes, size);
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface->getName(), "Londrina Solid Light");
+
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    const juce::String text ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+/#.:%- Pan center dB ms s inf CENT v1.0.1");
+    typeface->getGlyphPositions (text, glyphs, offsets);
+    ASSERT_EQ (glyphs.size(), text.length());
+
+    // Glyph 0 is the font's "missing" box.
+    for (int i = 0; i < glyphs.size(); ++i)
+        if (text[i] != ' ')
+            EXPECT_NE (glyphs[i], 0) << "no glyph for '" << juce::String::charToString (text[i]) << "'";
+}

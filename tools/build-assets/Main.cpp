@@ -1,0 +1,64 @@
+// Packs the editor's pictures and font into the asset archive.
+// Usage: build-assets <output.zta> <picture folder> <font file>...
+// Every .png in the folder and every font is stored under its file name, sorted by name.
+
+#include "storage/ZTArchiveWriter.h"
+
+#include <algorithm>
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::cerr << "usage: build-assets <output.zta> <picture folder> <font file>...\n";
+        return 2;
+    }
+
+    const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File pictures (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+
+    if (! pictures.isDirectory())
+    {
+        std::cerr << "build-assets: no folder " << pictures.getFullPathName() << "\n";
+        return 1;
+    }
+
+    auto files = pictures.findChildFiles (juce::File::findFiles, false, "*.png");
+
+    for (int i = 3; i < argc; ++i)
+        files.add (juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]));
+
+    // Byte order of the names, so the archive is the same on every machine.
+    std::sort (files.begin(),
+               files.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+
+    ZTArchiveWriter writer;
+
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock data;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() == 0)
+        {
+            std::cerr << "build-assets: cannot read " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        if (! writer.addEntry (file.getFileName(), data))
+        {
+            std::cerr << "build-assets: cannot store " << file.getFileName() << "\n";
+            return 1;
+        }
+    }
+
+    if (! output.getParentDirectory().createDirectory() || ! writer.writeToFile (output))
+    {
+        std::cerr << "build-assets: cannot write " << output.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::cout << "build-assets: " << writer.getNumEntries() << " entries in " << output.getFullPathName() << "\n";
+    return 0;
+}
