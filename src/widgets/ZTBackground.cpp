@@ -20,6 +20,9 @@ void ZTBackground::bake (juce::Component& owner, float w, float h)
         g.setColour (fillColour);
         g.fillAll();
 
+        // Images are drawn at the current colour's opacity, which a transparent fill would leave at 0.
+        g.setOpacity (1.0f);
+
         if (backgroundImage.isValid())
             g.drawImage (backgroundImage, { 0.0f, 0.0f, w + w, h + h }, juce::RectanglePlacement::stretchToFit);
 

@@ -70,6 +70,7 @@ void ZTListItem::paint (juce::Graphics& g)
     if (hasIcon)
     {
         const auto x = iconOnRight != 0 ? w - iconInset - iconWidth : iconInset;
+        g.setOpacity (1.0f); // not the text colour's alpha
         g.drawImage (
             icon, { x, h / 2.0f - iconHeight / 2.0f, iconWidth, iconHeight }, juce::RectanglePlacement::stretchToFit);
     }

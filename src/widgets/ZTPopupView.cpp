@@ -105,6 +105,8 @@ void ZTPopupView::drawBackground (juce::Graphics& g, float w, float h)
         return;
     }
 
+    g.setOpacity (1.0f);
+
     const auto piece = [&g] (const juce::Image& image, float x, float y, float width, float height)
     {
         // A popup smaller than its corners would otherwise draw mirrored pieces.
