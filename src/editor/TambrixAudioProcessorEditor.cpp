@@ -26,7 +26,7 @@ constexpr float tooltipGap = 10.0f;
 
 TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit), assets (findDataFile ("Tambrix", "appdata/Assets.zta")),
-      processor (&processorToEdit)
+      processor (&processorToEdit), presetController (*this, processorToEdit.presetLibrary, *this, makePresetBarTheme())
 {
     processor->addChangeListener (this);
     container.loadSectionImages (assets);
@@ -87,6 +87,8 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
     tooltip.textColour = juce::Colour (0xff030303);
     tooltip.fillColour = juce::Colour (0xfae0e0d0);
 
+    presetController.refresh();
+    container.addAndMakeVisible (presetController.getView().getPresetBar());
     addAndMakeVisible (container);
 
     // Hits and peaks from before the window opened are not shown.
@@ -142,6 +144,22 @@ void TambrixAudioProcessorEditor::setUpList (
     container.addAndMakeVisible (button);
 }
 
+RevealBarTheme TambrixAudioProcessorEditor::makePresetBarTheme()
+{
+    return RevealBarTheme (loadArchiveFont (assets, "LondrinaSolid-Light.ttf").withExtraKerningFactor (0.05f),
+                           16.0f,
+                           loadAssetImage ("preset_select.png"),
+                           juce::Colour (0xcc000000),
+                           juce::Colour (0x80000000),
+                           loadAssetImage ("preset_select_arrow_left.png"),
+                           loadAssetImage ("preset_select_arrow_left_mousedown.png"),
+                           loadAssetImage ("preset_select_arrow_left_disabled.png"),
+                           loadAssetImage ("preset_select_arrow_right.png"),
+                           loadAssetImage ("preset_select_arrow_right_mousedown.png"),
+                           loadAssetImage ("preset_select_arrow_right_disabled.png"),
+                           { 8.0f, 6.0f });
+}
+
 void TambrixAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff2a2a2a));
@@ -163,7 +181,7 @@ void TambrixAudioProcessorEditor::resized()
         { squeezeKnob, { 639, 308, 51, 51 } },    { dirtLevelKnob, { 808, 308, 51, 51 } },
         { dirtButton, { 673, 215, 151, 29 } },    { dirtList, { 673, 244, 151, 100 } },
         { bassKnob, { 909, 48, 57, 57 } },        { midKnob, { 1003, 48, 57, 57 } },
-        { trebleKnob, { 1097, 48, 57, 57 } },
+        { trebleKnob, { 1097, 48, 57, 57 } },     { presetController.getView().getPresetBar(), { 954, 142, 200, 23 } },
     };
 
     for (const auto& p : placements)
@@ -172,6 +190,9 @@ void TambrixAudioProcessorEditor::resized()
     for (int slot = 0; slot < numPads; ++slot)
         pads[static_cast<size_t> (padSlotOrder[static_cast<size_t> (slot)])].setBounds (
             (slot % 4) * 151 + 3, (slot / 4) * 132 + 2, 149, 130);
+
+    // The overlay lives in window pixels, unscaled.
+    presetController.getView().setBounds (getWidth() - 500, 10, 450, juce::jmax (150, getHeight() - 30));
 
     const auto scale = static_cast<float> (getWidth()) / static_cast<float> (designWidth);
     container.setBounds (0, 0, designWidth, designHeight);
@@ -207,6 +228,7 @@ juce::Component* TambrixAudioProcessorEditor::getOwnerComponent()
 
 void TambrixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    presetController.refresh();
     ZTParameterComponent::updateAllFromDelegates (*this);
 
     for (int pad = 0; pad < numPads; ++pad)

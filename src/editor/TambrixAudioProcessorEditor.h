@@ -6,6 +6,7 @@
 #include "editor/PadView.h"
 #include "editor/PluginContainer.h"
 #include "editor/TambrixKnob.h"
+#include "presets/PresetManagerController.h"
 #include "storage/ZTStreamingUnarchiver.h"
 #include "widgets/ZTList.h"
 #include "widgets/ZTListButton.h"
@@ -30,6 +31,7 @@ class TambrixAudioProcessor;
     parameter objects. A missing or damaged asset archive gives empty pictures and default fonts, never a failure.
 */
 class TambrixAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                          public PresetManagerController::PresetDataProvider,
                                           public juce::ChangeListener,
                                           public juce::Timer,
                                           public ZTParameterDelegate,
@@ -56,10 +58,14 @@ public:
     /** The asset archive's picture of that name; an invalid image when it is missing. */
     juce::Image loadAssetImage (const juce::String& name);
 
-    std::unique_ptr<juce::MemoryBlock> getPresetState();
-    void setPresetState (const void* data, int sizeInBytes);
-    juce::AudioProcessorEditor* getOwnerEditor();
-    juce::Component* getOwnerComponent();
+    /** The processor's state in preset form (no preset identity); the caller owns it. */
+    std::unique_ptr<juce::MemoryBlock> getPresetState() override;
+
+    /** Applies a preset's state through the processor's state reader, which then sends its change message. */
+    void setPresetState (const void* data, int sizeInBytes) override;
+
+    juce::AudioProcessorEditor* getOwnerEditor() override;
+    juce::Component* getOwnerComponent() override;
 
     /** Refreshes the preset bar and list, every control, the pads' pictures and choosers and both lists. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -91,10 +97,12 @@ public:
     EyeView& getLeftEye() noexcept { return leftEye; }
     EyeView& getRightEye() noexcept { return rightEye; }
     PadView& getPad (int pad) noexcept { return pads[static_cast<size_t> (pad)]; }
+    PresetManagerController& getPresetController() noexcept { return presetController; }
 
 private:
     juce::AudioProcessorParameter* getParameter (int parameterIndex) const;
     void bindKnob (ZTImageKnob& knob, int globalItem);
+    RevealBarTheme makePresetBarTheme();
     void setUpList (ZTList& list, ZTListButton& button, int columns, const juce::StringArray& rows, int selected);
     int getTooltipWidth (int parameterIndex) const;
     int getTooltipPlacement (const ZTParameterComponent* source);
@@ -112,6 +120,7 @@ private:
     EyeView leftEye, rightEye;
     std::array<PadView, numPads> pads;
     TambrixAudioProcessor* processor = nullptr;
+    PresetManagerController presetController;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrixAudioProcessorEditor)
 };

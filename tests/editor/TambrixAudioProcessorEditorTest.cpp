@@ -205,6 +205,54 @@ TEST_F (TambrixAudioProcessorEditorTest, LaysTheDesignOutAndScalesHitTestingByTh
     }
 }
 
+TEST_F (TambrixAudioProcessorEditorTest, PlacesThePresetManagerInWindowPixels)
+{
+    open();
+
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> overlay;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 1176, 400, { 676, 10, 450, 370 }, "the design size" },
+        { 588, 200, { 88, 10, 450, 170 }, "not scaled with the design" },
+        { 1176, 100, { 676, 10, 450, 150 }, "never less than 150 high, even below the window" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        editor->setSize (c.width, c.height);
+        EXPECT_EQ (editor->getPresetController().getView().getBounds(), c.overlay);
+    }
+
+    // The bar itself is part of the scaled design.
+    EXPECT_EQ (editor->getPresetController().getView().getPresetBar().getParentComponent(), &editor->getContainer());
+    EXPECT_EQ (editor->getPresetController().getView().getPresetBar().getBounds(),
+               juce::Rectangle<int> (954, 142, 200, 23));
+}
+
+TEST_F (TambrixAudioProcessorEditorTest, LendsTheProcessorsStateToThePresetManagerWithoutIdentity)
+{
+    open();
+    const auto first = editor->getPresetState();
+    const auto second = editor->getPresetState();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (*first, *second);
+    EXPECT_EQ ((int) first->getSize(), TambrixAudioProcessor::stateBlockSize);
+
+    // And applies a preset's state through the processor's reader.
+    auto changed = *first;
+    writeInt (changed, dirtOffset, 6);
+    editor->setPresetState (changed.getData(), (int) changed.getSize());
+    EXPECT_EQ (processor->dirtCharacter.load(), 6);
+    processor->dispatchPendingMessages();
+    EXPECT_EQ (editor->getDirtButton().text, "BROADBAND");
+}
+
 TEST_F (TambrixAudioProcessorEditorTest, ListsShowTheProcessorsRoomAndDirtCharacterWhenItOpens)
 {
     processor = makeProcessor();

@@ -65,12 +65,23 @@ stop_host() {
 
 case "$check" in
     screenshot)
-        # screenshot SCALE OUT.png: the editor at that scale is grabbed from the X server at 1176 x 400 times
-        # the scale, and kept as OUT.png to look at.
+        # screenshot SCALE OUT.png [ASSETS]: the editor at that scale, with the asset archive installed in a
+        # private data folder or with none at all, is grabbed from the X server at 1176 x 400 times the
+        # scale, and kept as OUT.png to look at.
         scale="$1"
         out="$2"
-        "$host" "$bundle" --editor-shot "$work/shot.png" --scale "$scale" --editor-timeout 60 > "$work/host.out" \
-            2> "$work/host.err" || fail "the host failed: $(cat "$work/host.err")"
+        assets="${3:-}"
+        mkdir -p "$work/data-root"
+        if [ -n "$assets" ]; then
+            [ -f "$assets" ] || fail "no asset archive at $assets"
+            mkdir -p "$work/data-root/Zeltram/Tambrix/appdata"
+            cp "$assets" "$work/data-root/Zeltram/Tambrix/appdata/Assets.zta"
+        fi
+        status=0
+        run_with_product_data_root "$work/data-root" "$host" "$bundle" --editor-shot "$work/shot.png" \
+            --scale "$scale" --editor-timeout 60 > "$work/host.out" 2> "$work/host.err" || status=$?
+        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        [ "$status" -eq 0 ] || fail "the host failed: $(cat "$work/host.err")"
         expected="$(awk -v s="$scale" 'BEGIN { printf "%dx%d", int(1176 * s + 0.5), int(400 * s + 0.5) }')"
         size="$(png_size "$work/shot.png")"
         [ "$size" = "$expected" ] || fail "the screenshot is $size, not $expected"
@@ -94,14 +105,14 @@ case "$check" in
         ;;
 
     xdotool-session)
-        # xdotool-session INSTRUMENT PRESET_TOOL OUT.png [ASSETS]: with the content installed in a private data
+        # xdotool-session INSTRUMENT PRESET_TOOL OUT.png ASSETS: with the content installed in a private data
         # folder, real X input at design coordinates times the scale picks a sound for pad 8, a room, a dirt
         # character and the next preset; the state the host then saves holds all four, and renders
         # differently from the start-up kit. OUT.png is the window as the session left it.
         instrument="$1"
         preset_tool="$2"
         shot_copy="$3"
-        assets="${4:-}"
+        assets="$4"
         command -v xdotool > /dev/null || skip "xdotool is not installed (scripts/setup.sh installs it)"
         [ -f "$instrument" ] || fail "no instrument archive at $instrument"
 
@@ -110,22 +121,15 @@ case "$check" in
         mkdir -p "$install_dir/appdata"
         cp "$instrument" "$install_dir/appdata/TambrixInstrument.zta"
         "$preset_tool" "$install_dir" > /dev/null || fail "could not build the factory presets"
-        if [ -n "$assets" ] && [ -f "$assets" ]; then
-            cp "$assets" "$install_dir/appdata/Assets.zta"
-        fi
+        [ -f "$assets" ] || fail "no asset archive at $assets"
+        cp "$assets" "$install_dir/appdata/Assets.zta"
 
         status=0
         run_with_product_data_root "$data_root" true || status=$?
         [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
-        run_with_product_data_root "$data_root" "$host" "$bundle" --save-state "$work/start.state" > /dev/null \
-            || fail "cannot save the start-up state"
 
         scale=0.5
 
-        # The start-up kit's pad sounds, from a state saved without the window.
-        start_sounds() {
-            /usr/bin/python3 "$(dirname "$0")/read-state.py" "$work/start.state" | sed -n 's/^sounds: //p'
-        }
         host_in_data_root() { run_with_product_data_root "$data_root" "$host" "$bundle" "$@"; }
 
         # Real pointer input on the plug-in's window: xdotool moves relative to the host's window.
@@ -148,6 +152,8 @@ case "$check" in
         window_id="$(sed -n 's/^editor window: \([0-9]*\) .*/\1/p' "$work/host.out")"
         [ -n "$window_id" ] || fail "the host's window never painted"
 
+        # The preset first: loading it sets the pads, the room and the dirt character of its kit.
+        click_at 1142 153 # the preset bar's next arrow
         click_at 136 18   # pad 8 (top left slot): its settings button opens the sound chooser
         # The chooser's list, scrolled to its top with the wheel, then its third row: sound 2.
         xdotool mousemove --window "$window_id" "$(awk -v s="$scale" 'BEGIN { printf "%d", 98 * s }')" \
@@ -158,7 +164,6 @@ case "$check" in
         click_at 745 127  # third room: MOONSHINE
         click_at 748 229  # dirt character button
         click_at 700 300  # left column, third row: HIGH END
-        click_at 1142 153 # the preset bar's next arrow
         stop_host
         cp "$work/session.png" "$shot_copy"
 
@@ -168,7 +173,8 @@ case "$check" in
             grep -qxF -- "$1" "$work/fields.txt" || fail "expected \"$1\" in the saved state:
 $(cat "$work/fields.txt")"
         }
-        expect_field "sounds: $(start_sounds | awk '{ $9 = 2; print }')"
+        sounds="$(sed -n 's/^sounds: //p' "$work/fields.txt")"
+        [ "$(awk '{ print $9 }' <<< "$sounds")" = 2 ] || fail "pad 8 plays sound $(awk '{ print $9 }' <<< "$sounds"), not 2"
         expect_field "room: 2"
         expect_field "dirt: 4"
         bank_hash="$(/usr/bin/python3 "$(dirname "$0")/read-state.py" --hash "Natural Sets")"
