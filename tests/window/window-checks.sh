@@ -4,6 +4,7 @@
 # Each call starts its own Xvfb display. Exit status 0 passes, 77 skips, anything else fails.
 set -euo pipefail
 source "$(dirname "$0")/../support/check-helpers.sh"
+source "$(dirname "$0")/../support/private-display.sh"
 
 host="$1"
 bundle="$2"
@@ -23,16 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: Xvfb picks a free number and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_private_display "$work" || fail "Xvfb did not start"
 
 png_size() {
     # png_size FILE: "WIDTHxHEIGHT" from the PNG header
