@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -483,13 +484,32 @@ TEST_F (TambrixAudioProcessorEditorTest, DirtChoiceSetsTheCharacterAndClosesTheL
     EXPECT_EQ (editor->getDirtButton().text, "BROADBAND+");
 }
 
-TEST_F (TambrixAudioProcessorEditorTest, PadSoundChoiceWritesTheProcessorsPadMap)
+TEST_F (TambrixAudioProcessorEditorTest, PadSoundChosenInItsChooserReachesTheProcessor)
 {
+    writePadPictures();
     open();
-    editor->setPadInstrument (8, 21);
+    click (editor->getPad (8).getSettingsButton());
+    auto& chooser = editor->getPad (8).getSoundChooser();
+    ASSERT_EQ (chooser.getParentComponent(), &editor->getContainer());
+
+    ZTListItem* row = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* item = dynamic_cast<ZTListItem*> (child); item != nullptr && item->index == 21)
+                row = item;
+
+            find (*child);
+        }
+    };
+    find (chooser);
+    ASSERT_NE (row, nullptr);
+
+    click (*row);
     EXPECT_EQ (processor->padSounds[8].load(), 21);
-    EXPECT_EQ (editor->getPadInstrument (8), 21);
-    EXPECT_EQ (editor->getPadInstrument (0), 0);
+    EXPECT_EQ (editor->getPad (8).getSoundPicture().getPixelAt (0, 0), padPictureColour (21));
+    EXPECT_EQ (processor->padSounds[0].load(), 0) << "other pads keep their sounds";
 }
 
 TEST_F (TambrixAudioProcessorEditorTest, OpeningAndClosingAHundredTimesLeavesTheAudioUntouched)

@@ -33,9 +33,16 @@ png_size() {
 }
 
 # start_host ARGS...: runs the host in the background with the editor open until $work/done exists, and waits
-# until it says the window has painted; sets window_id.
+# until it says the window has painted; sets window_id. With data_root set, inside that private data folder.
+data_root=""
 start_host() {
-    "$host" "$bundle" --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" 2> "$work/host.err" &
+    if [ -n "$data_root" ]; then
+        run_with_product_data_root "$data_root" "$host" "$bundle" --editor-until "$work/done" --editor-timeout 120 \
+            "$@" > "$work/host.out" 2> "$work/host.err" &
+    else
+        "$host" "$bundle" --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" \
+            2> "$work/host.err" &
+    fi
     host_pid=$!
     for _ in $(seq 600); do
         grep -q '^editor window: ' "$work/host.out" && break
@@ -132,17 +139,7 @@ case "$check" in
             xdotool mousemove --window "$window_id" "$x" "$y" sleep 0.15 click 1 sleep 0.35
         }
 
-        run_with_product_data_root "$data_root" "$host" "$bundle" --scale "$scale" --editor-until "$work/done" \
-            --editor-timeout 120 --editor-final-shot "$work/session.png" --save-state "$work/session.state" \
-            > "$work/host.out" 2> "$work/host.err" &
-        host_pid=$!
-        for _ in $(seq 600); do
-            grep -q '^editor window: ' "$work/host.out" && break
-            kill -0 "$host_pid" 2> /dev/null || fail "the host ended before its window painted: $(cat "$work/host.err")"
-            sleep 0.1
-        done
-        window_id="$(sed -n 's/^editor window: \([0-9]*\) .*/\1/p' "$work/host.out")"
-        [ -n "$window_id" ] || fail "the host's window never painted"
+        start_host --scale "$scale" --editor-final-shot "$work/session.png" --save-state "$work/session.state"
 
         # The preset first: loading it sets the pads, the room and the dirt character of its kit.
         click_at 1142 153 # the preset bar's next arrow
