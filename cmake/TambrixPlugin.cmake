@@ -15,6 +15,8 @@ juce_add_plugin (Tambrix
     VST3_CATEGORIES Instrument Synth
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+include (TambrixVST3Wrapper)
+
 file (GLOB_RECURSE tambrixSources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.cpp"
     "${PROJECT_SOURCE_DIR}/src/*.h")

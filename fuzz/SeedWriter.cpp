@@ -167,6 +167,11 @@ void writeArchiveSeeds (const juce::File& root, const std::vector<ArchiveEntry>&
     archives.add ("small-instrument", fuzz::makeSmallInstrument());
     instruments.add ("small-instrument", fuzz::makeSmallInstrument());
 
+    // Nesting as deep as once overflowed the parser's stack: mutations start next to that edge.
+    const auto nested = juce::String (R"({"keysets":)") + juce::String::repeatedString ("[", 20000);
+    instruments.add ("nested-description",
+                     fuzz::makeArchive ({ "instrument.json" }, { fuzz::text (nested.toRawUTF8()) }));
+
     if (instrument.empty())
         return;
 

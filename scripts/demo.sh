@@ -29,7 +29,7 @@ sudo_cmd=()
 step "Installing the build dependencies"
 bash scripts/setup.sh
 
-# sox summarises the render and draws the spectrogram; the drawing tool needs a font for its labels.
+# sox summarises the render; the drawing tool needs a font for its labels.
 source scripts/lib/packages.sh
 ensure_packages sox fonts-dejavu-core
 
@@ -108,9 +108,11 @@ length="$(awk '/^Length s/ { print $3 }' "$work/stats.txt")"
 peak_db="$(awk '/^Pk lev dB/ { print $4 }' "$work/stats.txt")"
 rms_db="$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
 
-sox "$out/demo.wav" -n remix - spectrogram -r -x 1510 -y 385 -z 100 -o "$work/spectrogram.png"
+# The rows of the picture are named after the start-up kit's sounds, read from the installed kit and archive.
 "$tools/draw-waveform" "$out/demo.wav" "$out/demo.png" --midi "$out/demo.mid" \
-    --spectrogram "$work/spectrogram.png" --title "Tambrix demo: Natural Sets / Default, 96 bpm" \
+    --kit "$data_dir/Factory Presets/01_Natural Sets/01_Default.tambrixpreset" \
+    --instrument "$data_dir/appdata/TambrixInstrument.zta" \
+    --title "Tambrix demo: Natural Sets / Default, 96 bpm" \
     > "$work/drawing.txt" || die "drawing the waveform failed"
 loudness="$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
 

@@ -63,12 +63,21 @@ else
     done
 fi
 
+# Inputs larger than libFuzzer's default 4 KiB: a description nested tens of thousands of levels deep needs room.
+maxLength() {
+    case "$1" in
+        InstrumentFuzzer) echo 131072 ;;
+        *) echo 0 ;; # libFuzzer's own choice from the corpus
+    esac
+}
+
 runTarget() {
     local name="$1"
     mkdir -p "$corpora/$name" "$seeds/$name"
     # -timeout: a single input running 10 s is a finding (a hang); -rss_limit_mb bounds runaway allocation.
     "$buildDir/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
-        -artifact_prefix="$findings/$name-" "$corpora/$name" "$seeds/$name" > "$logs/$name.log" 2>&1
+        -max_len="$(maxLength "$name")" -artifact_prefix="$findings/$name-" "$corpora/$name" "$seeds/$name" \
+        > "$logs/$name.log" 2>&1
 }
 
 failed=()

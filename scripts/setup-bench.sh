@@ -5,4 +5,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/lib/packages.sh"
 
-ensure_packages libbenchmark-dev libfluidsynth-dev fluid-soundfont-gm util-linux python3
+# FluidSynth's headers depend on either JACK's; left to choose, apt takes JACK1's libjack-dev and removes
+# libjack-jackd2-0, which breaks a JACK2 set-up. Naming JACK2's keeps it.
+ensure_packages libbenchmark-dev libjack-jackd2-dev libfluidsynth-dev fluid-soundfont-gm util-linux python3

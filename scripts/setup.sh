@@ -11,7 +11,7 @@ ensure_packages \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev \
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev \
     libflac-dev libvorbis-dev libogg-dev \
-    fonts-dejavu-core \
+    fonts-dejavu-core libebur128-dev \
     xvfb xdotool x11-utils \
     librsvg2-bin python3 python3-fonttools fontconfig
 

@@ -1,5 +1,6 @@
 # Sourced by the set-up scripts. ensure_packages NAME...: installs the Debian packages that are missing,
-# non-interactively, through sudo when not root; does nothing when all are there.
+# non-interactively, through sudo when not root; does nothing when all are there. It never removes a package:
+# when apt would have to (a conflict), it stops with an error instead.
 ensure_packages() {
     local missing=() p
     for p in "$@"; do
@@ -10,5 +11,6 @@ ensure_packages() {
     local sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends --no-remove \
+        "${missing[@]}"
 }

@@ -212,9 +212,6 @@ void InstrumentView::drawBackground (juce::Graphics& g, float width, float heigh
 {
     g.fillAll (juce::Colour (0xffdbe0cf));
 
-    // The popup bakes over a transparent fill whose colour is still current; pictures take its opacity.
-    g.setOpacity (1.0f);
-
     const auto drawHalfSize = [&g] (const juce::Image& image, float x, float y)
     {
         if (image.isValid())

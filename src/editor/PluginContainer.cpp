@@ -2,6 +2,8 @@
 
 #include "storage/ArchiveAssets.h"
 
+#include <utility>
+
 namespace
 {
 // Pixel sizes as floats; a missing picture is 0 x 0.
@@ -30,19 +32,24 @@ void drawAtHalfSize (juce::Graphics& g, const juce::Image& image, float x, float
 
 void PluginContainer::loadSectionImages (ZTStreamingUnarchiver& archive)
 {
-    reverbBackground = loadArchiveImage (archive, "reverb_background.png");
-    dirtBackground = loadArchiveImage (archive, "dirt_background.png");
-    masterBackground = loadArchiveImage (archive, "master_background.png");
-    presetsBackground = loadArchiveImage (archive, "presets_background.png");
-    toneBackground = loadArchiveImage (archive, "tone_background.png");
-    backgroundTitle = loadArchiveImage (archive, "background_title.png");
-    reverbLabel = loadArchiveImage (archive, "reverb_label.png");
-    dirtLabel = loadArchiveImage (archive, "dirt_label.png");
-    masterLabel = loadArchiveImage (archive, "master_label.png");
-    presetLabel = loadArchiveImage (archive, "preset_label.png");
-    toneLabel = loadArchiveImage (archive, "tone_label.png");
-    productTitle = loadArchiveImage (archive, "tambrix_title.png");
-    makerLogo = loadArchiveImage (archive, "zeltr_logo.png");
+    const std::pair<juce::Image PluginContainer::*, const char*> pictures[] = {
+        { &PluginContainer::reverbBackground, "reverb_background.png" },
+        { &PluginContainer::dirtBackground, "dirt_background.png" },
+        { &PluginContainer::masterBackground, "master_background.png" },
+        { &PluginContainer::presetsBackground, "presets_background.png" },
+        { &PluginContainer::toneBackground, "tone_background.png" },
+        { &PluginContainer::backgroundTitle, "background_title.png" },
+        { &PluginContainer::reverbLabel, "reverb_label.png" },
+        { &PluginContainer::dirtLabel, "dirt_label.png" },
+        { &PluginContainer::masterLabel, "master_label.png" },
+        { &PluginContainer::presetLabel, "preset_label.png" },
+        { &PluginContainer::toneLabel, "tone_label.png" },
+        { &PluginContainer::productTitle, "tambrix_title.png" },
+        { &PluginContainer::makerLogo, "zeltr_logo.png" },
+    };
+
+    for (const auto& [member, name] : pictures)
+        this->*member = loadArchiveImage (archive, name);
 
     background.delegate = this;
     background.backgroundImage = loadArchiveImage (archive, "background.png");

@@ -7,7 +7,7 @@
 #include <memory>
 
 /** The save-as box: a name field labelled PRESET NAME with Cancel and Save; Save turns into Overwrite while
-    the name is one the target bank already holds (exactly, case-sensitive).
+    the delegate says the target bank already holds the name.
 
     It owns the state captured when the box was shown until Save, Overwrite or Cancel (or Escape, or Return
     on a live Save) end the showing, or the owner releases it. Save stays faded for names shorter than two

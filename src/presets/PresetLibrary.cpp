@@ -30,13 +30,31 @@ bool findPayload (const uint8_t* bytes, size_t n, size_t& payloadStart) noexcept
         return n == static_cast<size_t> (PresetLibrary::legacyPresetSize);
     }
 
-    // The version word at offset 8 is written but never tested.
+    // A version this library does not write would be applied as garbage.
     if (n <= static_cast<size_t> (PresetLibrary::headerSize)
-        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode || readLittleEndian32 (bytes + 12) != n)
+        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode
+        || readLittleEndian32 (bytes + 8) != PresetLibrary::formatVersion || readLittleEndian32 (bytes + 12) != n)
         return false;
 
     payloadStart = static_cast<size_t> (PresetLibrary::headerSize);
     return true;
+}
+
+/** True when Windows maps name to a device whatever folder it is in: CON, PRN, AUX, NUL, COM1-9 or LPT1-9
+    (and their superscript-numbered forms), ignoring case and spaces at the end, with or without an extension.
+*/
+bool isReservedWindowsName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    if (stem.length() != 4 || ! (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return false;
+
+    const auto number = stem[3];
+    return (number >= '1' && number <= '9') || number == 0xb9 || number == 0xb2 || number == 0xb3;
 }
 
 juce::String getPresetFileName (const juce::String& name)
@@ -107,33 +125,61 @@ bool PresetLibrary::scanBank (int bankIndex)
     // The extension is matched ignoring case, as on the target platform's file system.
     const auto files =
         ProductFolderLocator::listFolder (folder, juce::File::findFiles, juce::String ("*.") + fileExtension);
-    const auto isCurrentBank = currentPreset.valid && currentPreset.bank == bankIndex;
-    auto isCurrentFound = false;
+    // Only the user bank is written to, so only it can hold what a killed save left behind.
+    if (bank.writable)
+        ProductFolderLocator::removeStaleTemporaryFiles (folder, juce::String ("*.") + fileExtension);
 
     for (const auto& path : files)
     {
         if (! isValidPresetFile (path))
             continue;
 
+        const juce::File file (path);
+        const auto name = makeDisplayName (file.getFileName(), bank.writable);
+
+        // Names that differ only in case (sorted next to each other) are one file on the target platform;
+        // a save killed before it removed the old spelling leaves both, and the newer one is the save.
+        if (! bank.presets.isEmpty())
+        {
+            auto& previous = bank.presets.getReference (bank.presets.size() - 1);
+            const juce::File previousFile (previous.path);
+
+            if (previousFile.getFileName().equalsIgnoreCase (file.getFileName()))
+            {
+                if (file.getLastModificationTime() > previousFile.getLastModificationTime())
+                {
+                    previous.name = name;
+                    previous.path = path;
+                }
+
+                continue;
+            }
+        }
+
         PresetRecord record;
         record.valid = true;
-        record.name = makeDisplayName (juce::File (path).getFileName(), bank.writable);
+        record.name = name;
         record.item = bank.presets.size();
         record.bank = bankIndex;
         record.bankWritable = bank.writable;
         record.path = path;
         bank.presets.add (record);
-
-        if (isCurrentBank && ! isCurrentFound && currentPreset.name == record.name)
-        {
-            currentPreset = record;
-            isCurrentFound = true;
-        }
     }
 
-    // A current preset whose file went away must not keep pointing at a stale index or path.
-    if (isCurrentBank && ! isCurrentFound)
+    if (currentPreset.valid && currentPreset.bank == bankIndex)
+    {
+        // A current preset whose file went away must not keep pointing at a stale index or path.
         currentPreset.valid = false;
+
+        for (const auto& record : bank.presets)
+        {
+            if (record.name == currentPreset.name)
+            {
+                currentPreset = record;
+                break;
+            }
+        }
+    }
 
     return true;
 }
@@ -360,13 +406,8 @@ void PresetLibrary::setCurrentPresetFromFile (const juce::String& fileName)
 
 std::unique_ptr<juce::MemoryBlock> PresetLibrary::loadBoundedFile (const juce::String& path) const
 {
-    juce::File file;
-
-    // Checked before reading, so a huge foreign file never lands in memory.
-    if (! locator.findUserChild (path, file) || file.getSize() > maxPresetFileSize)
-        return nullptr;
-
-    return locator.loadFile (path);
+    // Capped while reading, so a huge foreign file or an endless device never lands in memory.
+    return locator.loadFile (path, (size_t) maxPresetFileSize);
 }
 
 std::unique_ptr<juce::MemoryBlock> PresetLibrary::readPresetFile (int bank, int item) const
@@ -439,7 +480,11 @@ bool PresetLibrary::isValidPresetName (const juce::String& name)
         if (*p < 0x20 || *p == 0x7f)
             return false;
 
-    return true;
+    // Windows drops a trailing dot or space, so such a file could not be found again by its name.
+    if (name.endsWithChar ('.') || name.endsWithChar (' '))
+        return false;
+
+    return ! isReservedWindowsName (name);
 }
 
 juce::File PresetLibrary::getUserBankFolder() const
@@ -449,16 +494,23 @@ juce::File PresetLibrary::getUserBankFolder() const
     return folder;
 }
 
-void PresetLibrary::removeCaseVariants (const juce::File& keptFile) const
+void PresetLibrary::removePresetsShownLike (const juce::File& keptFile) const
 {
     const auto keptName = keptFile.getFileName();
+    const auto shownAs = makeDisplayName (keptName, true);
 
-    for (const auto& path :
-         ProductFolderLocator::listFolder (keptFile.getParentDirectory(), juce::File::findFiles, "*"))
+    for (const auto& path : ProductFolderLocator::listFolder (
+             keptFile.getParentDirectory(), juce::File::findFiles, juce::String ("*.") + fileExtension))
     {
         const juce::File other (path);
 
-        if (other != keptFile && other.getFileName().equalsIgnoreCase (keptName))
+        if (other == keptFile)
+            continue;
+
+        // The same file on the target platform; any other preset shown under the same name would be
+        // mistaken for the saved one by the state's name lookup.
+        if (other.getFileName().equalsIgnoreCase (keptName)
+            || (makeDisplayName (other.getFileName(), true).equalsIgnoreCase (shownAs) && isValidPresetFile (path)))
             other.deleteFile();
     }
 }
@@ -486,8 +538,8 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
     if (! locator.writeFile (userFolderName, fileName, stateBlock))
         return false;
 
-    // Names are case-insensitive on the target platform: saving "Big Kit" replaces "big kit".
-    removeCaseVariants (target);
+    // Saving "Big Kit" replaces "big kit", and "Take12" replaces "Take1.2": both are shown as the saved name.
+    removePresetsShownLike (target);
 
     scanBank (bank);
 

@@ -15,7 +15,8 @@
     folder).
 
     A preset file is a 16-byte header ('Zelt', 'Pq3w', format version, total length) followed by the
-    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too.
+    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too. A headed
+    file of any other version than formatVersion is not a preset.
 
     Every method takes the library's own lock, so the host's state threads and the message thread may call
     it; never call it from the audio thread (it locks and does file I/O).
@@ -42,7 +43,9 @@ public:
 
     /** Reads one bank's folder again. False, keeping the bank's presets, when the bank or its folder is
         missing. A valid current preset of this bank is re-bound by exact name to its new record, and
-        becomes invalid (keeping its name) when its name is no longer in the bank.
+        becomes invalid (keeping its name) when its name is no longer in the bank. Files whose names differ
+        only in case are one preset, the most recently modified. In the user bank, temporary files that a
+        save killed mid-write left behind are deleted.
     */
     bool scanBank (int bank);
 
@@ -124,9 +127,12 @@ public:
     /** Saves stateBlock as the preset name in the writable bank and makes it the current preset.
 
         Refuses (false, nothing written, block untouched) a bank that is missing or not writable and a name
-        that is empty, "." or "..", starts with "~" or holds "/", "\", a control character or any of <>:"|?*.
-        Otherwise the block gets its header (it keeps it whether or not the write succeeds). A file whose
-        name differs only in case is replaced, so the bank never shows both. A failed write keeps the old
+        that is empty, "." or "..", starts with "~", ends with a dot or a space, holds "/", "\", a control
+        character or any of <>:"|?*, or is a name Windows reserves for a device (CON, PRN, AUX, NUL, COM1-9,
+        LPT1-9, with or without an extension), on every platform.
+        Otherwise the block gets its header (it keeps it whether or not the write succeeds). Every other preset
+        of the bank shown under the same name ignoring case ("big kit" for "Big Kit", "Take1.2" for "Take12")
+        is replaced, so the bank never shows two presets of one name. A failed write keeps the old
         file, returns false and leaves the current preset unchanged.
     */
     bool savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank);
@@ -144,7 +150,7 @@ private:
     std::unique_ptr<juce::MemoryBlock> loadBoundedFile (const juce::String& path) const;
     std::unique_ptr<juce::MemoryBlock> extractPayload (std::unique_ptr<juce::MemoryBlock> file) const;
     juce::File getUserBankFolder() const;
-    void removeCaseVariants (const juce::File& keptFile) const;
+    void removePresetsShownLike (const juce::File& keptFile) const;
 
     PresetRecord currentPreset;
     juce::Array<PresetBank> banks;

@@ -1,77 +1,9 @@
 #include "presets/PresetManagerController.h"
 
-#if ! JUCE_WINDOWS
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "storage/RegularFile.h"
 
 namespace
 {
-/** The whole content of a regular file of at most PresetLibrary::maxPresetFileSize bytes; null for anything
-    else (a folder, a pipe, a device, a larger file) or when it cannot be read whole. Never blocks on a pipe.
-*/
-std::unique_ptr<juce::MemoryBlock> readImportFile (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    if (! file.existsAsFile() || file.getSize() > PresetLibrary::maxPresetFileSize)
-        return nullptr;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk() || in.getTotalLength() > PresetLibrary::maxPresetFileSize)
-        return nullptr;
-
-    const auto size = static_cast<size_t> (in.getTotalLength());
-    auto block = std::make_unique<juce::MemoryBlock> (size);
-
-    if (size > 0 && in.read (block->getData(), static_cast<int> (size)) != static_cast<int> (size))
-        return nullptr;
-
-    return block;
-#else
-    // Opened without blocking and checked on the open descriptor, so a file swapped in after a check of its
-    // path is checked too, and opening a FIFO does not wait for a writer.
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-    if (fd < 0)
-        return nullptr;
-
-    std::unique_ptr<juce::MemoryBlock> block;
-    struct stat info
-    {
-    };
-
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
-        && info.st_size <= PresetLibrary::maxPresetFileSize)
-    {
-        const auto size = static_cast<size_t> (info.st_size);
-        block = std::make_unique<juce::MemoryBlock> (size);
-        size_t done = 0;
-
-        while (done < size)
-        {
-            const auto n = ::read (fd, static_cast<char*> (block->getData()) + done, size - done);
-
-            if (n < 0 && errno == EINTR)
-                continue;
-
-            if (n <= 0)
-                break;
-
-            done += static_cast<size_t> (n);
-        }
-
-        if (done != size)
-            block.reset();
-    }
-
-    ::close (fd);
-    return block;
-#endif
-}
-
 juce::String getPresetPattern()
 {
     return juce::String ("*.") + PresetLibrary::fileExtension;
@@ -141,7 +73,8 @@ void PresetManagerController::importFile (const juce::File& file)
     if (file == juce::File())
         return;
 
-    const auto bytes = readImportFile (file);
+    // Only a regular file no larger than any preset, opened without waiting: a pipe or device is refused.
+    const auto bytes = readRegularFile (file, (size_t) PresetLibrary::maxPresetFileSize);
 
     if (bytes == nullptr)
         return;

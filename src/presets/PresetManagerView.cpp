@@ -247,8 +247,12 @@ bool PresetManagerView::presetNameExists (int bank, const juce::String& name)
     if (! juce::isPositiveAndBelow (bank, banks.size()))
         return false;
 
+    // Compared as the save will find it: shown without dots and ignoring case, since the save replaces every
+    // preset shown so ("big kit" replaces "Big Kit"), and that replacement must take the Overwrite click.
+    const auto shownName = PresetLibrary::makeDisplayName (name + "." + PresetLibrary::fileExtension, true);
+
     for (const auto& record : banks.getReference (bank).presets)
-        if (record.name == name)
+        if (record.name.equalsIgnoreCase (shownName))
             return true;
 
     return false;

@@ -1,17 +1,10 @@
 #include "processor/InstrumentBuilder.h"
 
+#include "storage/ZTFileDataProvider.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-
-#if JUCE_WINDOWS
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -58,14 +51,21 @@ int soundIndex (const juce::var& keyset)
     return (int) *number;
 }
 
-/** True when a number outside the strings of a JSON text would overflow the framework's parser, which gathers
-    the digits of an integer part in a 64-bit integer and those of an exponent in an int, unchecked. Fractions
+/** Deeper lists and objects are refused: the framework's parser recurses once per level, and a host's scan
+    thread may have as little as 1 MB of stack. The description itself needs four levels.
+*/
+constexpr int maxNestingDepth = 64;
+
+/** True when a JSON text would go beyond what the framework's parser handles safely: lists and objects nested
+    deeper than maxNestingDepth, or a number outside the strings that overflows the parser, which gathers the
+    digits of an integer part in a 64-bit integer and those of an exponent in an int, unchecked. Fractions
     are read as doubles and cannot overflow.
 */
-bool hasNumberTooLargeToParse (const char* text, size_t size)
+bool exceedsParserLimits (const char* text, size_t size)
 {
     const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
     auto isInString = false;
+    auto depth = 0;
 
     for (size_t i = 0; i < size; ++i)
     {
@@ -84,6 +84,21 @@ bool hasNumberTooLargeToParse (const char* text, size_t size)
         if (c == '"')
         {
             isInString = true;
+            continue;
+        }
+
+        if (c == '[' || c == '{')
+        {
+            if (++depth > maxNestingDepth)
+                return true;
+
+            continue;
+        }
+
+        // Unbalanced closers are the parser's to refuse; they only must not hide an opener.
+        if (c == ']' || c == '}')
+        {
+            depth = juce::jmax (0, depth - 1);
             continue;
         }
 
@@ -149,7 +164,7 @@ juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePat
 
     if (descriptionSize > (unsigned) std::numeric_limits<int>::max()
         || ! juce::CharPointer_UTF8::isValidString (chars, (int) descriptionSize)
-        || hasNumberTooLargeToParse (chars, descriptionSize))
+        || exceedsParserLimits (chars, descriptionSize))
         return result;
 
     const auto text = juce::String::fromUTF8 (chars, (int) descriptionSize);
@@ -279,89 +294,5 @@ const std::uint8_t* InstrumentBuilder::getSampleData (const char* name, unsigned
 
 void* InstrumentBuilder::loadFile (const char* path, unsigned* size)
 {
-    if (path == nullptr || size == nullptr || *path == 0)
-        return nullptr;
-
-#if JUCE_WINDOWS
-    const auto widePath = juce::String::fromUTF8 (path);
-    const auto handle = CreateFileW (widePath.toWideCharPointer(),
-                                     GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr,
-                                     OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                     nullptr);
-
-    if (handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-
-    LARGE_INTEGER fileSize {};
-
-    if (! GetFileSizeEx (handle, &fileSize) || fileSize.QuadPart < 0
-        || (unsigned long long) fileSize.QuadPart > std::numeric_limits<unsigned>::max())
-    {
-        CloseHandle (handle);
-        return nullptr;
-    }
-
-    const auto numBytes = (DWORD) fileSize.QuadPart;
-    auto* block = std::malloc (numBytes > 0 ? numBytes : 1);
-    DWORD numRead = 0;
-
-    if (block == nullptr
-        || (numBytes > 0 && (! ReadFile (handle, block, numBytes, &numRead, nullptr) || numRead != numBytes)))
-    {
-        std::free (block);
-        CloseHandle (handle);
-        return nullptr;
-    }
-
-    CloseHandle (handle);
-    *size = (unsigned) numBytes;
-    return block;
-#else
-    const auto fd = ::open (path, O_RDONLY | O_CLOEXEC);
-
-    if (fd < 0)
-        return nullptr;
-
-    struct stat info
-    {
-    };
-
-    if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
-        || (unsigned long long) info.st_size > std::numeric_limits<unsigned>::max())
-    {
-        ::close (fd);
-        return nullptr;
-    }
-
-    const auto numBytes = (size_t) info.st_size;
-    auto* block = static_cast<char*> (std::malloc (numBytes > 0 ? numBytes : 1));
-
-    if (block == nullptr)
-    {
-        ::close (fd);
-        return nullptr;
-    }
-
-    // One read as a rule; the loop only covers reads the system splits.
-    for (size_t done = 0; done < numBytes;)
-    {
-        const auto got = ::read (fd, block + done, numBytes - done);
-
-        if (got <= 0)
-        {
-            std::free (block);
-            ::close (fd);
-            return nullptr;
-        }
-
-        done += (size_t) got;
-    }
-
-    ::close (fd);
-    *size = (unsigned) numBytes;
-    return block;
-#endif
+    return ZTFileDataProvider().loadFile (path, size);
 }

@@ -28,8 +28,9 @@ public:
 
     /** Loads the archive at archivePath (an empty path fails) and builds every keyset of instrumentName + ".json".
         Returns the keysets in description order; empty when the archive cannot be opened (the engine is then
-        untouched) or has no usable description. A keyset whose "midi_key" is not a number in 0..127, or that
-        is not a JSON object, is skipped.
+        untouched) or has no usable description. A description nested deeper than 64 lists or objects, or
+        holding a number too long for the framework's parser, is not parsed and gives no keysets. A keyset
+        whose "midi_key" is not a number in 0..127, or that is not a JSON object, is skipped.
     */
     juce::Array<KeysetInfo> build (const juce::String& archivePath, const juce::String& instrumentName);
 
@@ -42,7 +43,8 @@ public:
     const std::uint8_t* getSampleData (const char* name, unsigned* size) const noexcept;
 
     /** Reads the whole file in one go through the operating system into a malloc block (released by the
-        caller with free). Null for an empty path, a folder, a missing or unreadable file, or 4 GiB or more.
+        caller with free). Null for an empty or relative path, anything that is not a regular file after
+        following links (a FIFO there never blocks the build), a missing or unreadable file, or 4 GiB or more.
     */
     void* loadFile (const char* path, unsigned* size) override;
 

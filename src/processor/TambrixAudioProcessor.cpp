@@ -380,7 +380,8 @@ void TambrixAudioProcessor::setCurrentProgram (int) {}
 
 const juce::String TambrixAudioProcessor::getProgramName (int)
 {
-    return {};
+    // The framework publishes a program list for the one program; hosts and validators expect it named.
+    return "Tambrix";
 }
 
 void TambrixAudioProcessor::changeProgramName (int, const juce::String&) {}

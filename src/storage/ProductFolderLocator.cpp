@@ -1,9 +1,11 @@
 #include "storage/ProductFolderLocator.h"
 
 #include "storage/ProductDataFolder.h"
+#include "storage/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -12,6 +14,8 @@ bool findChild (const juce::File& root, const juce::String& relativePath, juce::
     out = root.getChildFile (relativePath);
     return out.getFullPathName().isNotEmpty() && out.exists();
 }
+
+constexpr const char* temporarySuffix = ".partial";
 
 /** Writes data to a temporary file beside target, then renames it over target. */
 bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
@@ -24,7 +28,7 @@ bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data
     // show a half-written file.
     const auto folder = target.getParentDirectory();
     const juce::TemporaryFile temporary (
-        target, folder.getNonexistentChildFile ("." + target.getFileName(), ".partial", false));
+        target, folder.getNonexistentChildFile ("." + target.getFileName(), temporarySuffix, false));
     {
         // Unbuffered, so a short write shows in write()'s result instead of being lost in the destructor.
         juce::FileOutputStream out (temporary.getFile(), 0);
@@ -64,19 +68,15 @@ bool ProductFolderLocator::findFactoryChild (const juce::String& relativePath, j
     return findChild (factoryRoot, relativePath, out);
 }
 
-std::unique_ptr<juce::MemoryBlock> ProductFolderLocator::loadFile (const juce::String& relativePath) const
+std::unique_ptr<juce::MemoryBlock> ProductFolderLocator::loadFile (const juce::String& relativePath,
+                                                                   size_t maxBytes) const
 {
     juce::File file;
 
     if (! findUserChild (relativePath, file))
         return nullptr;
 
-    auto block = std::make_unique<juce::MemoryBlock>();
-
-    if (! file.loadFileAsData (*block))
-        return nullptr;
-
-    return block;
+    return readRegularFile (file, maxBytes);
 }
 
 juce::StringArray
@@ -116,6 +116,26 @@ ProductFolderLocator::listFolder (const juce::File& folder, int whatToLookFor, c
                    return order != 0 ? order < 0 : a.compare (b) < 0;
                });
     return result;
+}
+
+void ProductFolderLocator::removeStaleTemporaryFiles (const juce::File& folder, const juce::String& targetWildcard)
+{
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (10);
+
+    for (const auto& path : listFolder (folder, juce::File::findFiles, juce::String (".*") + temporarySuffix))
+    {
+        const juce::File file (path);
+        const auto name = file.getFileName();
+        // The target's name, less the number that makes a temporary name unique (with "_" after a digit).
+        auto target = name.substring (1, name.length() - (int) std::strlen (temporarySuffix));
+        const auto unnumbered = target.trimCharactersAtEnd ("0123456789");
+
+        if (unnumbered != target)
+            target = unnumbered.endsWithChar ('_') ? unnumbered.dropLastCharacters (1) : unnumbered;
+
+        if (target.matchesWildcard (targetWildcard, true) && file.getLastModificationTime() < staleBefore)
+            (void) file.deleteFile();
+    }
 }
 
 bool ProductFolderLocator::isContainedFileName (const juce::String& name)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <memory>
 
 /** Finds, loads, lists and writes files below the product data folder.
@@ -29,9 +30,11 @@ public:
     bool findFactoryChild (const juce::String& relativePath, juce::File& out) const;
 
     /** The whole content of the file at relativePath below the user root (or at an absolute path), owned by
-        the caller; null when there is no such file (a folder included) or it cannot be read whole.
+        the caller; null when there is no such file, it is not a regular file after following links (a folder,
+        FIFO or device; never blocks), it is larger than maxBytes or it cannot be read whole.
     */
-    std::unique_ptr<juce::MemoryBlock> loadFile (const juce::String& relativePath) const;
+    std::unique_ptr<juce::MemoryBlock> loadFile (const juce::String& relativePath,
+                                                 size_t maxBytes = std::numeric_limits<size_t>::max()) const;
 
     /** Full paths of the entries directly inside folder whose names match wildcard, sorted ignoring case.
 
@@ -57,6 +60,12 @@ public:
         the old file as it was. An empty folder at target is removed first. True when target holds data.
     */
     static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+
+    /** Deletes the temporary files that writeFile leaves behind when the process dies mid-write: files in
+        folder named "." + a name matching targetWildcard (ignoring case) + an optional number + ".partial",
+        last modified more than ten minutes ago, so a write that may still be running keeps its file.
+    */
+    static void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& targetWildcard);
 
     const juce::File& getBaseFolder() const noexcept { return baseFolder; }
     const juce::File& getUserRoot() const noexcept { return userRoot; }

@@ -1,6 +1,6 @@
 #include "storage/ZTStreamingUnarchiver.h"
 
-#include "storage/RegularFileCheck.h"
+#include "storage/RegularFile.h"
 
 #include <cstdlib>
 #include <limits>
@@ -25,7 +25,7 @@ ZTStreamingUnarchiver::~ZTStreamingUnarchiver()
 bool ZTStreamingUnarchiver::readTable (const juce::File& archive)
 {
     // Checked before opening: opening a FIFO for reading would wait for a writer.
-    if (! isRegularFileAfterLinks (archive))
+    if (! isRegularFile (archive))
         return false;
 
     stream = std::make_unique<juce::FileInputStream> (archive);

@@ -7,11 +7,14 @@ void ZTBackground::bake (juce::Component& owner, float w, float h)
 {
     picture.reset();
 
+    // Checked as floats first: converting NaN or a value beyond the int range would be undefined.
+    constexpr auto maxPictureSize = static_cast<float> (1 << 30);
+
+    if (! (w + w >= 1.0f && h + h >= 1.0f && w + w < maxPictureSize && h + h < maxPictureSize))
+        return;
+
     const auto pictureWidth = static_cast<int> (w + w);
     const auto pictureHeight = static_cast<int> (h + h);
-
-    if (pictureWidth <= 0 || pictureHeight <= 0)
-        return;
 
     picture = std::make_unique<ZTDynamicImage> (pictureWidth, pictureHeight, new DefaultPixelFilter());
 

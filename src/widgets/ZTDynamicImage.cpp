@@ -15,10 +15,8 @@ ZTDynamicImage::ZTDynamicImage (int pictureWidth, int pictureHeight, ZTPixelFilt
     refreshPixelAccess();
 }
 
-ZTDynamicImage::~ZTDynamicImage()
-{
-    pixels.reset();
-}
+// The pixel access is declared after the image, so it is released first.
+ZTDynamicImage::~ZTDynamicImage() = default;
 
 void ZTDynamicImage::refreshPixelAccess()
 {

@@ -168,10 +168,58 @@ void fft (std::vector<std::complex<double>>& x)
     }
 }
 
-/** Magnitude-weighted mean frequency of the first half second (the strike and the body of the
-        sound), over Hann-windowed frames of 2048 with half overlap, channels summed.
-    */
-double spectralCentroidHz (const DecodedSample& sample)
+/** How a sample ends, from the peaks of its 5 ms windows (both channels) in dB below its peak. */
+struct TailPace
+{
+    bool reachesFloor = false; // below -65 dB for good before its last window
+    double paceRatio = 0;      // dB per second from -45 to -65 dB over dB per second from -20 to -45 dB
+};
+
+/** A ringing sound falls at an even or slowing pace (its fastest partials die first); a fade speeds the fall
+    up towards its end, whatever its length. A fade that begins before the sound is near -65 dB therefore
+    shows as a fast last stretch.
+*/
+TailPace measureTailPace (const DecodedSample& sample)
+{
+    constexpr size_t window = 220;
+    const auto peak = peakOf (sample);
+    const auto numFrames = sample.channels[0].size();
+    std::vector<double> levels;
+
+    for (size_t start = 0; start < numFrames; start += window)
+    {
+        float windowPeak = 0;
+
+        for (const auto& channel : sample.channels)
+            for (auto i = start; i < juce::jmin (numFrames, start + window); ++i)
+                windowPeak = juce::jmax (windowPeak, std::abs (channel[i]));
+
+        levels.push_back (juce::Decibels::gainToDecibels (windowPeak / peak, -200.0f));
+    }
+
+    // The end of the last window above each level: below it for good from there on.
+    const auto lastAbove = [&] (double levelDb)
+    {
+        for (auto k = levels.size(); k > 0; --k)
+            if (levels[k - 1] > levelDb)
+                return (double) k;
+
+        return 0.0;
+    };
+
+    TailPace pace;
+    pace.reachesFloor = lastAbove (-65.0) < (double) levels.size();
+    // Durations in windows: the ratio of the two paces needs no seconds.
+    const auto upperWindows = lastAbove (-45.0) - lastAbove (-20.0);
+    const auto lowerWindows = lastAbove (-65.0) - lastAbove (-45.0);
+    pace.paceRatio = lowerWindows > 0 ? (20.0 / lowerWindows) / (25.0 / juce::jmax (1.0, upperWindows)) : 1.0e9;
+    return pace;
+}
+
+/** Power spectrum of the first half second over Hann-windowed frames of 2048 with half overlap, channels
+    summed: one value per bin of 44100 / 2048 Hz.
+*/
+std::vector<double> powerSpectrum (const DecodedSample& sample)
 {
     constexpr size_t size = 2048;
     const auto length = juce::jmin (sample.channels[0].size(), (size_t) 22050);
@@ -196,6 +244,30 @@ double spectralCentroidHz (const DecodedSample& sample)
         for (size_t k = 1; k < size / 2; ++k)
             power[k] += std::norm (frame[k]);
     }
+
+    return power;
+}
+
+/** Mean power per bin between two frequencies, in dB. */
+double bandLevelDb (const std::vector<double>& power, double lowHz, double highHz)
+{
+    const auto binHz = 44100.0 / (2.0 * (double) power.size());
+    double sum = 0;
+    int count = 0;
+
+    for (auto k = (size_t) std::ceil (lowHz / binHz); k < power.size() && (double) k * binHz <= highHz; ++k, ++count)
+        sum += power[k];
+
+    return 10.0 * std::log10 (sum / juce::jmax (1, count) + 1.0e-30);
+}
+
+/** Magnitude-weighted mean frequency of the first half second (the strike and the body of the
+        sound), over Hann-windowed frames of 2048 with half overlap, channels summed.
+    */
+double spectralCentroidHz (const DecodedSample& sample)
+{
+    const auto power = powerSpectrum (sample);
+    constexpr size_t size = 2048;
 
     double weighted = 0, total = 0;
 
@@ -428,6 +500,43 @@ TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPea
 
     for (const auto& [sound, peak] : loudestOfSound)
         EXPECT_NEAR (peak, 0.8913f, 0.001f) << "sound " << sound << " peaks at -1 dBFS";
+}
+
+TEST_F (InstrumentArchiveTest, EverySampleDiesAwayAtItsOwnPaceBeforeItsFade)
+{
+    for (const auto& k : keysets)
+    {
+        SCOPED_TRACE (k.title);
+
+        for (const auto& s : k.samples)
+        {
+            SCOPED_TRACE (s.name + " (" + juce::String ((double) s.channels[0].size() / 44100.0, 2) + " s)");
+            const auto pace = measureTailPace (s);
+            EXPECT_TRUE (pace.reachesFloor) << "still within 65 dB of its peak at its end";
+            // Beating partials make the pace uneven; a fade that starts early makes the last stretch
+            // several times faster.
+            EXPECT_LT (pace.paceRatio, 1.0 / 0.6)
+                << "its last 20 dB go " << pace.paceRatio << " times as fast as the 25 dB before: faded out";
+        }
+    }
+}
+
+TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
+{
+    for (const auto& k : keysets)
+    {
+        if (! k.title.contains ("CYMBAL"))
+            continue;
+
+        SCOPED_TRACE (k.title);
+
+        for (const auto& s : k.samples)
+        {
+            const auto power = powerSpectrum (s);
+            // A cymbal's spectrum falls gently towards 20 kHz; a cut shows as a cliff of tens of dB.
+            EXPECT_GT (bandLevelDb (power, 18500.0, 19800.0), bandLevelDb (power, 14000.0, 16000.0) - 20.0) << s.name;
+        }
+    }
 }
 
 TEST_F (InstrumentArchiveTest, HarderLayersAreBrighterAndVariantsDifferOnlySubtly)

@@ -124,6 +124,6 @@ TEST (EyeViewTest, PaintsPictureIrisAndLidWithAndWithoutThePicture)
         const auto openEye = renderEye (eye);
         EXPECT_EQ (openEye.getPixelAt (25, 20), juce::Colour (0xffff8b3d)) << "the open lid shows the warm iris";
 
-        savePictureForInspection (openEye, withPicture ? "eye-open.png" : "eye-open-no-picture.png");
+        TestImages::saveForInspection (openEye, withPicture ? "eye-open" : "eye-open-no-picture");
     }
 }

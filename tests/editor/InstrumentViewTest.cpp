@@ -1,5 +1,7 @@
 #include "support/SoundChooserFixture.h"
 
+#include <limits>
+
 namespace
 {
 class InstrumentViewTest : public SoundChooserFixture
@@ -7,7 +9,7 @@ class InstrumentViewTest : public SoundChooserFixture
 protected:
     void openChooser()
     {
-        SyntheticMouse::click (padView.getSettingsButton(), { 16.0f, 16.0f });
+        clickAt (padView.getSettingsButton(), { 16.0f, 16.0f });
         ASSERT_EQ (chooser().getParentComponent(), &host);
     }
 
@@ -15,7 +17,7 @@ protected:
     {
         auto* row = chooser().getSoundList().getItem (sound);
         ASSERT_NE (row, nullptr);
-        SyntheticMouse::click (*row, { 20.0f, 10.0f });
+        clickAt (*row, { 20.0f, 10.0f });
     }
 
     juce::Colour largePictureColour()
@@ -55,7 +57,7 @@ TEST_F (InstrumentViewTest, RowClickGivesThePadThatSoundThroughBothDelegates)
     clickRow (24);
     EXPECT_EQ (editor.numSoundWrites, 1) << "clicking the selected row does nothing";
 
-    SyntheticMouse::click (chooser().getBackButton(), { 16.0f, 16.0f });
+    clickAt (chooser().getBackButton(), { 16.0f, 16.0f });
     EXPECT_EQ (chooser().getParentComponent(), nullptr) << "the back button closes the chooser";
 }
 
@@ -216,7 +218,7 @@ TEST_F (InstrumentViewTest, LaysOutItsPicturesAndControlsWithAndWithoutArtwork)
             << "the settings label at (258, 11)";
         EXPECT_NE (picture.getPixelAt (205, 93), juce::Colour (chooserFill)) << "the gain knob's plate or track";
 
-        savePictureForInspection (picture, withArtwork ? "chooser.png" : "chooser-no-artwork.png");
+        TestImages::saveForInspection (picture, withArtwork ? "chooser" : "chooser-no-artwork");
         view.close();
     }
 }

@@ -42,6 +42,23 @@ protected:
         return container.getBakedImage().getPixelAt (juce::roundToInt (x * 2.0f), juce::roundToInt (y * 2.0f));
     }
 
+    struct BakedPoint
+    {
+        float x, y;
+        juce::Colour colour;
+        const char* why;
+    };
+
+    template <size_t n>
+    void expectBakedColours (const BakedPoint (&points)[n]) const
+    {
+        for (const auto& point : points)
+        {
+            SCOPED_TRACE (point.why);
+            EXPECT_EQ (bakedAt (point.x, point.y), point.colour);
+        }
+    }
+
     TestAssetArchive assets;
     PluginContainer container;
 };
@@ -55,14 +72,7 @@ TEST_F (PluginContainerTest, PanelsLandWhereTheReverbPanelsSizePutsThem)
 
     ASSERT_EQ (container.getBakedImage().getWidth(), 2352);
 
-    struct Case
-    {
-        float x, y;
-        juce::Colour colour;
-        const char* why;
-    };
-
-    const Case cases[] = {
+    const BakedPoint points[] = {
         { 608.0f, 100.0f, reverbColour, "reverb panel from (607, 2)" },
         { 806.5f, 100.0f, reverbColour, "reverb panel 200 wide" },
         { 808.0f, 100.0f, backgroundColour, "2 units between reverb and tone" },
@@ -82,18 +92,14 @@ TEST_F (PluginContainerTest, PanelsLandWhereTheReverbPanelsSizePutsThem)
         { 906.0f, 150.0f, labelColour, "preset label at (905, 149)" },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.why);
-        EXPECT_EQ (bakedAt (c.x, c.y), c.colour);
-    }
+    expectBakedColours (points);
 
     juce::Image window (juce::Image::ARGB, 1176, 400, true);
     {
         juce::Graphics g (window);
         container.paint (g);
     }
-    savePictureForInspection (window, "container.png");
+    TestImages::saveForInspection (window, "container");
 }
 
 TEST_F (PluginContainerTest, MissingReverbPanelCountsAsZeroByZero)
@@ -102,14 +108,7 @@ TEST_F (PluginContainerTest, MissingReverbPanelCountsAsZeroByZero)
     container.loadSectionImages (*archive);
     container.setBounds (0, 0, 1176, 400);
 
-    struct Case
-    {
-        float x, y;
-        juce::Colour colour;
-        const char* why;
-    };
-
-    const Case cases[] = {
+    const BakedPoint points[] = {
         { 608.0f, 100.0f, dirtColour, "the dirt panel takes the reverb panel's place, from y -1" },
         { 700.0f, 150.5f, toneColour, "tone panel (609, 2), visible below the dirt panel" },
         { 608.0f, 0.0f, dirtColour, "dirt panel from y -1" },
@@ -119,11 +118,7 @@ TEST_F (PluginContainerTest, MissingReverbPanelCountsAsZeroByZero)
         { 1172.0f, 0.0f, presetsColour, "presets panel from y 2 - 20" },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.why);
-        EXPECT_EQ (bakedAt (c.x, c.y), c.colour);
-    }
+    expectBakedColours (points);
 }
 
 TEST_F (PluginContainerTest, DrawsVersionTextAndLineWithoutAnyPicture)

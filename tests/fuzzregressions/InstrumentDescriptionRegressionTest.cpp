@@ -1,6 +1,7 @@
 // Descriptions found by fuzzing the instrument builder. The framework's JSON parser gathers the digits of a
 // number's integer part in a 64-bit integer and those of an exponent in an int, both without an overflow
-// check: such numbers are undefined behaviour, so the builder must refuse the description before parsing.
+// check, and recurses once per nesting level: such descriptions are undefined behaviour or overflow the
+// stack, so the builder must refuse them before parsing.
 #include "processor/InstrumentBuilder.h"
 #include "storage/ZTArchiveWriter.h"
 #include "support/TemporaryDataFolder.h"
@@ -9,15 +10,43 @@
 
 namespace
 {
-juce::Array<KeysetInfo> buildFromDescription (const TemporaryDataFolder& data, const char* description)
+juce::Array<KeysetInfo> buildFromDescription (const TemporaryDataFolder& data, const juce::String& description)
 {
     ZTArchiveWriter writer;
-    EXPECT_TRUE (writer.addEntry ("instrument.json", description, std::strlen (description)));
+    EXPECT_TRUE (writer.addEntry ("instrument.json", description.toRawUTF8(), description.getNumBytesAsUTF8()));
     const auto archive = data.writeFile ("appdata/TambrixInstrument.zta", writer.toMemoryBlock());
 
     SamplerEngine engine;
     InstrumentBuilder builder (engine);
     return builder.build (archive.getFullPathName(), "instrument");
+}
+
+/** Builds on a thread with a 1 MB stack, the size of a Windows host's main thread, where scans happen. */
+int numKeysetsBuiltOnSmallStack (const TemporaryDataFolder& data, const juce::String& description)
+{
+    struct BuildThread final : juce::Thread
+    {
+        BuildThread (const TemporaryDataFolder& d, const juce::String& text)
+            : juce::Thread ("instrument build", 1 << 20), data (d), description (text)
+        {
+        }
+
+        void run() override { numKeysets = buildFromDescription (data, description).size(); }
+
+        const TemporaryDataFolder& data;
+        juce::String description;
+        int numKeysets = -1;
+    };
+
+    BuildThread thread (data, description);
+    EXPECT_TRUE (thread.startThread());
+    EXPECT_TRUE (thread.stopThread (60000));
+    return thread.numKeysets;
+}
+
+juce::String repeated (const char* text, int times)
+{
+    return juce::String::repeatedString (text, times);
 }
 } // namespace
 
@@ -47,5 +76,36 @@ TEST (InstrumentDescriptionRegressionTest, NumbersTooLongForTheParserRefuseTheDe
         SCOPED_TRACE (c.why);
         const TemporaryDataFolder data;
         EXPECT_EQ (buildFromDescription (data, c.description).size(), c.numKeysets);
+    }
+}
+
+TEST (InstrumentDescriptionRegressionTest, DeeplyNestedDescriptionsAreRefusedBeforeParsing)
+{
+    struct Case
+    {
+        juce::String description;
+        int numKeysets;
+        const char* why;
+    };
+
+    const auto keyset = juce::String (R"({"midi_key":2})");
+    const Case cases[] = {
+        { R"({"keysets":)" + repeated ("[", 100000), 0, "a hundred thousand open lists overflowed the parser's stack" },
+        { R"({"keysets":[)" + keyset + R"(],"x":)" + repeated ("{\"a\":", 50000) + "1" + repeated ("}", 50000) + "}",
+          0,
+          "closed objects nested as deep, beside valid keysets, are refused too" },
+        { R"({"keysets":[)" + keyset + R"(],"x":)" + repeated ("[", 60) + repeated ("]", 60) + "}",
+          1,
+          "sixty levels are far more than the description needs and still parse" },
+        { R"({"keysets":[)" + keyset + R"(],"title":")" + repeated ("[", 100000) + "\"}",
+          1,
+          "brackets inside a text do not nest" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const TemporaryDataFolder data;
+        EXPECT_EQ (numKeysetsBuiltOnSmallStack (data, c.description), c.numKeysets);
     }
 }

@@ -161,6 +161,39 @@ $(find "$stage" -path '*vst3*' | sort)"
             || fail "the installed start-up preset changes nothing: the plug-in does not read the installed banks"
         ;;
 
+    uninstall)
+        # The uninstall script, staged like the install: it takes the bundle and the product data, keeps the
+        # user bank until asked, and nothing beside them.
+        uninstall="$(dirname "$0")/../../scripts/uninstall.sh"
+        install_into "$stage"
+        cp "$factory/01_Natural Sets/01_Default.tambrixpreset" "$user_bank/My Kit.tambrixpreset"
+        cp "$user_bank/My Kit.tambrixpreset" "$work/my-kit.copy"
+        company="$(dirname "$data")"
+        mkdir -p "$company/Other Product"
+        touch "$company/Other Product/keep" "$(dirname "$bundle")/Other.vst3"
+
+        uninstall_staged() {
+            DESTDIR="$stage" bash "$uninstall" --build "$build" "$@" > "$work/uninstall.log" 2>&1 \
+                || fail "uninstall failed:
+$(cat "$work/uninstall.log")"
+        }
+
+        uninstall_staged
+        [ ! -e "$bundle" ] || fail "the bundle is still there"
+        [ ! -e "$data/appdata" ] || fail "the instrument archive's folder is still there"
+        [ ! -e "$factory" ] || fail "the factory banks are still there"
+        cmp -s "$work/my-kit.copy" "$user_bank/My Kit.tambrixpreset" || fail "uninstall took a user preset"
+        grep -q "kept the user presets" "$work/uninstall.log" || fail "no word about the kept user presets"
+
+        uninstall_staged
+        grep -q "nothing of Tambrix is installed" "$work/uninstall.log" || fail "a second run found something"
+
+        uninstall_staged --remove-user-presets
+        [ ! -e "$data" ] || fail "the product data folder is still there after --remove-user-presets"
+        [ -f "$company/Other Product/keep" ] || fail "uninstall reached into another product's folder"
+        [ -e "$(dirname "$bundle")/Other.vst3" ] || fail "uninstall took another plug-in"
+        ;;
+
     *)
         fail "unknown check $check"
         ;;

@@ -117,6 +117,17 @@ $(cat "$work/diff.txt")"
         grep -qP '^82\tF# Low Shelf Gain\t0\.125\t' "$work/info.txt" || fail "F# Low Shelf Gain not restored"
         ;;
 
+    vst3-interface)
+        # vst3-interface CHECKER PLUGIN_BINARY WHAT: the check program drives the bundle's VST3 interface itself
+        # (see tests/integration/VST3InterfaceCheck.cpp for WHAT).
+        mkdir -p "$work/data-root"
+        status=0
+        run_with_product_data_root "$work/data-root" "$1" "$2" "$3" > "$work/out.txt" 2>&1 || status=$?
+        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        [ "$status" -eq 0 ] || fail "$3 through the VST3 interface (status $status):
+$(cat "$work/out.txt")"
+        ;;
+
     odd-render)
         # odd-render RATE BLOCK: renders note-ons on every pad without fault.
         rate="$1"
@@ -144,6 +155,23 @@ $(cat "$work/diff.txt")"
             || fail "render of a MIDI file failed"
         grep -q "^rendered 110250 frames, 2 channels at 44100 Hz" "$work/summary.txt" \
             || fail "unexpected summary: $(cat "$work/summary.txt")"
+        ;;
+
+    far-midi-event)
+        # A MIDI file whose only note-on lies about 77.7 hours in (the largest delta a MIDI file can hold) and
+        # no --seconds: the render stops at the one-hour cap instead of running to the event. At 10 Hz the
+        # hour is 36000 frames.
+        {
+            printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0'
+            printf 'MTrk\x00\x00\x00\x0f'
+            printf '\xff\xff\xff\x7f\x90\x24\x64\x00\x80\x24\x00\x00\xff\x2f\x00'
+        } > "$work/far.mid"
+        "$host" "$bundle" --rate 10 --midi "$work/far.mid" --render "$work/out.wav" > "$work/summary.txt" \
+            || fail "render of a MIDI file with a far event failed"
+        grep -q "^rendered 36000 frames, 2 channels at 10 Hz" "$work/summary.txt" \
+            || fail "the default length is not capped at an hour: $(head -n 1 "$work/summary.txt")"
+        grep -q ", 2 events after the end dropped$" "$work/summary.txt" \
+            || fail "the events past the cap are not reported as dropped: $(head -n 1 "$work/summary.txt")"
         ;;
 
     command-line)
@@ -175,6 +203,12 @@ $(cat "$work/diff.txt")"
         expect_status 2 "$bundle" --editor-until "$work/x" --editor-timeout 0
         expect_status 1 "$work/missing.vst3"
         expect_status 1 "$bundle" --load-state "$work/missing.state"
+        # A file the plug-in would ignore is an error, not a silent render of the start-up kit.
+        printf 'not a state' > "$work/junk.state"
+        expect_status 1 "$bundle" --load-state "$work/junk.state" --render "$work/x.wav"
+        grep -q "holds no plug-in state" "$work/err.txt" || fail "unclear message for a foreign state file"
+        expect_status 1 "$bundle" --load-state "$work" --render "$work/x.wav"
+        expect_status 1 "$bundle" --preset "$work/missing.tambrixpreset"
         expect_status 1 "$bundle" --render "$work/no/such/folder/x.wav"
         ;;
 
@@ -214,6 +248,53 @@ $(cat "$work/diff.txt")"
             peak="$(summary_value "$work/summary.txt" peak)"
             awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.001) }' || fail "pad $pad is silent (peaks $peak)"
         done
+        ;;
+
+    presets)
+        # presets CONTENT: with the built content as the product data folder, a factory kit loaded from its
+        # file plays as that kit; the start-up kit's own file plays exactly as the start-up kit.
+        content="$1"
+        factory="$content/Factory Presets"
+        [ -f "$factory/01_Natural Sets/01_Default.tambrixpreset" ] || fail "no factory banks below $content"
+        install_test_instrument "$work/data-root" "$content/appdata/TambrixInstrument.zta"
+        cp -R "$factory" "$work/data-root/Zeltram/Tambrix/"
+
+        render_kit() {
+            # render_kit OUT [HOST OPTIONS...]: every pad once, in the private product data folder
+            local out="$1" status=0
+            shift
+            run_with_product_data_root "$work/data-root" "$host" "$bundle" "$@" --pattern "$every_pad_pattern" \
+                --seconds 1.5 --render "$work/$out.wav" > "$work/$out.txt" 2> "$work/$out.err" || status=$?
+            [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+            [ "$status" -eq 0 ] || fail "render $out failed: $(cat "$work/$out.err")"
+        }
+
+        render_kit start-up
+        render_kit default --preset "$factory/01_Natural Sets/01_Default.tambrixpreset"
+        cmp -s "$work/start-up.wav" "$work/default.wav" || fail "the start-up kit's file plays differently from it"
+
+        kit="$factory/03_Found Metal/02_Pipe Gamelan.tambrixpreset"
+        render_kit kit --preset "$kit" --save-state "$work/kit.state"
+        ! cmp -s "$work/start-up.wav" "$work/kit.wav" || fail "loading a factory kit changes nothing"
+        render_kit restored --load-state "$work/kit.state"
+        cmp -s "$work/kit.wav" "$work/restored.wav" || fail "the state saved after a preset plays differently"
+
+        # Parameters set after the preset win over it, as after a state.
+        render_kit louder --preset "$kit" --set "Main Volume=1"
+        ! cmp -s "$work/kit.wav" "$work/louder.wav" || fail "--set after --preset has no effect"
+
+        # What the library refuses is refused: wrong magic, a length word that is not the file's.
+        expect_refused() {
+            local status=0
+            "$host" "$bundle" --preset "$1" --render "$work/x.wav" > /dev/null 2> "$work/err.txt" || status=$?
+            [ "$status" -eq 1 ] || fail "exit status $status for $2"
+            grep -q "is not a Tambrix preset" "$work/err.txt" || fail "unclear message for $2: $(cat "$work/err.txt")"
+        }
+
+        { printf 'Xelt'; tail -c +5 "$kit"; } > "$work/magic.tambrixpreset"
+        expect_refused "$work/magic.tambrixpreset" "a preset with the wrong magic"
+        { cat "$kit"; printf '\0'; } > "$work/long.tambrixpreset"
+        expect_refused "$work/long.tambrixpreset" "a preset longer than its length word"
         ;;
 
     *)

@@ -79,7 +79,6 @@ TEST_F (PMSaveAsTest, NameDecidesBetweenSaveFadedSaveAndOverwrite)
     const Case cases[] = {
         { "New Kit", live, "a new name" },
         { "Big Kit", overwrite, "the bank holds this name" },
-        { "big kit", live, "another letter case is another name" },
         { "B", faded, "one character" },
         { "", faded, "empty" },
         { "..", faded, "would name the parent folder" },

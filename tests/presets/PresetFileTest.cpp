@@ -69,7 +69,8 @@ TEST_F (PresetFileTest, TellsPresetsByTheirHeaderOrLegacySize)
 
     const Case cases[] = {
         { headed, 16, "a saved 748-byte state block" },
-        { withWord (headed, 8, 0xDEADBEEF), 16, "the version word is not tested" },
+        { withWord (headed, 8, 0xDEADBEEF), -1, "a version the library does not know" },
+        { withWord (headed, 8, 0x00000001), -1, "the known version in the other byte order" },
         { withWord (headed, 12, 765), -1, "length word one too large" },
         { withWord (headed, 12, 763), -1, "length word one too small" },
         { withWord (headed, 4, 0x77337150), -1, "plug-in code in the wrong byte order" },
@@ -158,7 +159,8 @@ TEST_F (PresetFileTest, SavingReplacesTheFileOfTheSameNameWhateverItsCase)
     writePreset (data, "User Presets/Zed.tambrixpreset");
     auto& presets = scan();
     const auto userBank = presets.getFirstWritableBankIndex();
-    ASSERT_TRUE (presets.selectPresetByName ("User Presets", "big kit"));
+    ASSERT_EQ (presets.getBanks()[userBank].presets.size(), 3) << "the two spellings are one preset";
+    ASSERT_TRUE (presets.selectPresetByName ("User Presets", "BIG KIT"));
 
     auto state = makePayload (8, 'n');
     ASSERT_TRUE (presets.savePreset (state, "Big Kit", userBank));
@@ -292,4 +294,138 @@ TEST_F (PresetFileTest, ACurrentPresetWhoseFileVanishedIsNoLongerValid)
     ASSERT_TRUE (presets.scanBank (0));
     EXPECT_FALSE (presets.getCurrentPreset().valid) << "no stale index or path stays current";
     EXPECT_FALSE (presets.hasNextPreset());
+}
+
+TEST_F (PresetFileTest, RefusesNamesThatWindowsReservesOrCannotReadBack)
+{
+    auto& presets = scan();
+    const auto userBank = presets.getFirstWritableBankIndex();
+
+    struct Case
+    {
+        juce::String name;
+        bool isSaved;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "CON", false, "the console" },
+        { "nul", false, "reserved names ignore case" },
+        { "Aux.kit", false, "with an extension of its own" },
+        { "PRN ", false, "with a trailing space" },
+        { "COM1", false, "a serial port" },
+        { "lpt9", false, "a printer port" },
+        { "COM" + juce::String::charToString (0xb9), false, "a port numbered with a superscript" },
+        { "Kit.", false, "a trailing dot, which Windows drops" },
+        { "Kit ", false, "a trailing space, which Windows drops" },
+        { "Console", true, "a longer name that begins like a reserved one" },
+        { "COM10", true, "ports are numbered 1 to 9" },
+        { "LPT0", true, "nor from 0" },
+        { "Con Kit", true, "a reserved word followed by more" },
+        { ".Kit", true, "a leading dot" },
+        { " Kit", true, "a leading space" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_EQ (PresetLibrary::isValidPresetName (c.name), c.isSaved);
+        auto state = makePayload (8);
+        EXPECT_EQ (presets.savePreset (state, c.name, userBank), c.isSaved);
+    }
+}
+
+TEST_F (PresetFileTest, ASaveReplacesEveryPresetShownUnderItsName)
+{
+    struct Case
+    {
+        const char* existing;
+        const char* saved;
+        const char* kept;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "Take1.2", "Take12", "Take12", "a dotted name shown as the saved one" },
+        { "Take12", "Take1.2", "Take1.2", "the saved name shown like an existing one" },
+        { "take.12", "TAKE12", "TAKE12", "shown alike ignoring case" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const TemporaryDataFolder folder;
+        writePreset (folder, juce::String ("User Presets/") + c.existing + ".tambrixpreset", 'o');
+        writePreset (folder, "User Presets/Take123.tambrixpreset", 'k');
+        PresetLibrary presets;
+        const auto userBank = presets.getFirstWritableBankIndex();
+
+        auto state = makePayload (8, 'n');
+        ASSERT_TRUE (presets.savePreset (state, c.saved, userBank));
+        EXPECT_EQ (userFileNames (folder),
+                   juce::StringArray (juce::String (c.kept) + ".tambrixpreset", "Take123.tambrixpreset"));
+
+        const auto bank = presets.getBanks()[userBank];
+        ASSERT_EQ (bank.presets.size(), 2);
+        EXPECT_EQ (*presets.loadPresetData (userBank, presets.getCurrentPreset().item), makePayload (8, 'n'));
+    }
+}
+
+TEST_F (PresetFileTest, TheScanRemovesStaleTemporaryFilesOfKilledSaves)
+{
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto writeAged = [this] (const char* path, juce::Time time)
+    {
+        const auto file = data.writeFile (path, makeHeadedFile (8));
+        EXPECT_TRUE (file.setLastModificationTime (time));
+        return file;
+    };
+
+    struct Case
+    {
+        juce::File file;
+        bool isKept;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { writeAged ("User Presets/.Kit.tambrixpreset.partial", old), false, "left by a killed save" },
+        { writeAged ("User Presets/.Kit.tambrixpreset3.partial", old), false, "a numbered one" },
+        { writeAged ("User Presets/.Kit.tambrixpreset.partial2", old), true, "not a name the save makes" },
+        { writeAged ("User Presets/.Kit2.tambrixpreset.partial", juce::Time::getCurrentTime()),
+          true,
+          "a save that may still be running" },
+        { writeAged ("User Presets/.notes.partial", old), true, "not a preset's" },
+        { writeAged ("User Presets/Kit.tambrixpreset", old), true, "a preset" },
+        { writeAged ("Factory Presets/01_Kits/.Kit.tambrixpreset.partial", old), true, "factory banks are read-only" },
+    };
+
+    auto& presets = scan();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_EQ (c.file.exists(), c.isKept);
+    }
+
+    EXPECT_EQ (presets.getBanks().getLast().presets.size(), 1);
+}
+
+TEST_F (PresetFileTest, CaseTwinsLeftByAKilledSaveAreOnePresetTheNewerOne)
+{
+    const auto older = writePreset (data, "User Presets/big kit.tambrixpreset", 'o');
+    const auto newer = writePreset (data, "User Presets/Big Kit.tambrixpreset", 'n');
+    writePreset (data, "User Presets/Zed.tambrixpreset", 'z');
+    ASSERT_TRUE (older.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1)));
+
+    if (! older.exists() || ! newer.exists())
+        GTEST_SKIP() << "the file system ignores case";
+
+    auto& presets = scan();
+    const auto bank = presets.getBanks().getLast();
+    ASSERT_EQ (bank.presets.size(), 2);
+    EXPECT_EQ (bank.presets[0].name, "Big Kit");
+    EXPECT_EQ (bank.presets[1].item, 1);
+    EXPECT_EQ (*presets.loadPresetData (bank.index, 0), makePayload (8, 'n'));
+    EXPECT_TRUE (older.exists()) << "the scan deletes no preset";
 }

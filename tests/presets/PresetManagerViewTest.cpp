@@ -145,6 +145,27 @@ TEST_F (PresetManagerViewTest, SaveAsWritesANewUserPresetAndOverwriteReplacesIt)
     EXPECT_EQ (saveAs.getNameField().getText(), "Default");
     EXPECT_TRUE (saveAs.getSaveButton().isButtonEnabled()) << "the user bank has no Default";
 
+    // Saving would replace a preset shown under the same name in any letter case: that takes Overwrite.
+    for (const auto* twin : { "Mine", "MINE", "mi.ne" })
+    {
+        SCOPED_TRACE (twin);
+        saveAs.getNameField().selectAll();
+        type (saveAs.getNameField(), twin);
+        dispatchPendingMessages();
+        EXPECT_TRUE (saveAs.getOverwriteButton().isVisible());
+        EXPECT_FALSE (saveAs.getSaveButton().isVisible());
+    }
+
+    // A name no file can have keeps Save faded, so Return writes nothing.
+    saveAs.getNameField().selectAll();
+    type (saveAs.getNameField(), "Kick:Kit");
+    dispatchPendingMessages();
+    pressKey (saveAs.getNameField(), juce::KeyPress::returnKey);
+    dispatchPendingMessages();
+    EXPECT_FALSE (saveAs.getSaveButton().isButtonEnabled());
+    EXPECT_EQ (saveAs.getParentComponent(), &view());
+    EXPECT_EQ (numUserFiles(), 1);
+
     saveAs.getNameField().selectAll();
     type (saveAs.getNameField(), "Kick Kit");
     dispatchPendingMessages();

@@ -2,8 +2,10 @@
 // what hosts and the editor do at the same time: restore valid and damaged states, save states, load and
 // save presets, change rooms, dirt characters, pad sounds and parameters, and read the hit flags and the
 // peak. Built with ThreadSanitizer (scripts/sanitize.sh tsan) any data race fails the run; in the ordinary
-// build it checks that the output stays finite and that a state applied afterwards is kept exactly.
+// build it checks that the output stays finite, that a state applied afterwards is kept exactly, and that
+// rendering allocates nothing and takes no lock of its own meanwhile.
 #include "processor/TambrixAudioProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/TemporaryDataFolder.h"
 #include "support/TestInstrument.h"
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -132,15 +135,19 @@ protected:
         }
     }
 
-    void renderBlocks (int numBlocks)
+    /** Renders numBlocks blocks of the given sizes in turn; with isCounted, counts what processBlock itself
+        allocates and locks (the host's callback lock around it is the framework's, taken outside).
+    */
+    void renderBlocks (int numBlocks,
+                       const std::vector<int>& blockSizes = { 512, 256, 1, 37, 0, 160 },
+                       bool isCounted = false)
     {
         juce::AudioBuffer<float> buffer (2, maxBlockSize);
         std::mt19937 random (1);
-        static constexpr int blockSizes[] = { 512, 256, 1, 37, 0, 160 };
 
         for (int block = 0; block < numBlocks; ++block)
         {
-            const auto numFrames = blockSizes[block % (int) std::size (blockSizes)];
+            const auto numFrames = blockSizes[(size_t) block % blockSizes.size()];
             buffer.setSize (2, numFrames, false, false, true);
             juce::MidiBuffer midi;
 
@@ -154,7 +161,18 @@ protected:
             {
                 // As the host's wrapper does around every block.
                 const juce::ScopedLock lock (processor->getCallbackLock());
-                processor->processBlock (buffer, midi);
+
+                if (isCounted)
+                {
+                    ScopedAllocationCounter counter;
+                    processor->processBlock (buffer, midi);
+                    allocationsWhileRendering += counter.getCount();
+                    locksWhileRendering += counter.getLockCount();
+                }
+                else
+                {
+                    processor->processBlock (buffer, midi);
+                }
             }
 
             for (int c = 0; c < 2; ++c)
@@ -270,7 +288,7 @@ protected:
         }
     }
 
-    static constexpr int maxBlockSize = 512;
+    static constexpr int maxBlockSize = 4096;
     static constexpr int numPresets = 4;
 
     TemporaryDataFolder data;
@@ -280,6 +298,7 @@ protected:
     std::atomic<bool> isDone { false };
     std::atomic<bool> hasNonFiniteOutput { false }, hasSounded { false }, hasSeenHit { false };
     std::atomic<bool> hasBadPeak { false }, hasBadSavedSize { false };
+    long allocationsWhileRendering = 0, locksWhileRendering = 0;
 };
 
 TEST_F (ProcessorStressTest, RenderingSurvivesConcurrentRestoresPresetLoadsAndSettingChanges)
@@ -311,5 +330,47 @@ TEST_F (ProcessorStressTest, RenderingSurvivesConcurrentRestoresPresetLoadsAndSe
     processor->writeState (saved, true);
     ASSERT_EQ (saved.getSize(), state.size());
     EXPECT_EQ (std::memcmp (saved.getData(), state.data(), state.size()), 0);
+}
+TEST_F (ProcessorStressTest, RenderingAllocatesAndLocksNothingWhileOtherThreadsRestoreLoadAndChangeRooms)
+{
+    {
+        // What the counter must see: C allocations (buffers, arrays and aligned signal buffers use them) and
+        // the locks behind std::mutex and juce::CriticalSection.
+        ScopedAllocationCounter counter;
+        void* volatile p = std::malloc (16);
+        std::free (p);
+        p = std::calloc (2, 8);
+        std::free (p);
+        p = std::realloc (nullptr, 8);
+        std::free (p);
+        void* aligned = nullptr;
+        ASSERT_EQ (posix_memalign (&aligned, 64, 64), 0);
+        std::free (aligned);
+        std::mutex mutex;
+        mutex.lock();
+        mutex.unlock();
+        juce::CriticalSection section;
+        section.enter();
+        section.exit();
+        ASSERT_EQ (counter.getCount(), 4);
+        ASSERT_EQ (counter.getLockCount(), 2);
+    }
+
+    std::vector<std::thread> others;
+    others.emplace_back ([this] { restoreStates (21); });
+    others.emplace_back ([this] { loadPresets(); });
+    others.emplace_back ([this] { changeSettings(); });
+
+    const std::vector<int> blockSizes = { 1, 2, 3, 16, 37, 64, 128, 441, 512, 1000, 2048, 4095, 4096 };
+    renderBlocks (getNumRenderBlocks() / 3, blockSizes, true);
+    isDone = true;
+
+    for (auto& thread : others)
+        thread.join();
+
+    EXPECT_EQ (allocationsWhileRendering, 0);
+    EXPECT_EQ (locksWhileRendering, 0);
+    EXPECT_TRUE (hasSounded) << "no voice sounded: the run proved nothing about rendering";
+    EXPECT_FALSE (hasNonFiniteOutput);
 }
 } // namespace

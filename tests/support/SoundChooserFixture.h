@@ -4,11 +4,25 @@
 #include "editor/SoundTable.h"
 #include "processor/TambrixAudioProcessor.h"
 #include "support/FakeParameterDelegate.h"
+#include "support/SyntheticMouse.h"
 #include "support/TestAssetArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+
+/** A press and a release at the same point, through the component's own mouseDown and mouseUp. */
+inline void clickAt (juce::Component& component, juce::Point<float> position)
+{
+    component.mouseDown (SyntheticMouse::at (component, position));
+    component.mouseUp (SyntheticMouse::at (component, position));
+}
+
+/** The component and its children through the software renderer, at its own size times scale. */
+inline juce::Image renderComponent (juce::Component& component, float scale = 1.0f)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+}
 
 /** Stands in for the editor: parameter values in a map, pad sounds in an array, and a count of the writes. */
 class FakeEditorDelegate final : public FakeParameterDelegate, public InstrumentView::Delegate

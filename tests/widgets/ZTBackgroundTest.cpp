@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 /** A container that bakes its children and draws a blue square through the delegate. */
@@ -178,6 +180,8 @@ TEST_F (ZTBackgroundTest, PictureSizeFollowsTheContainerAndNoSizeBakesNothing)
         { 100.7f, 10.0f, 201, 20, "a fractional width is truncated after doubling" },
         { 0.0f, 10.0f, 0, 0, "no width: no picture" },
         { 10.0f, -5.0f, 0, 0, "a negative height: no picture" },
+        { 0.4f, 10.0f, 0, 0, "less than one pixel once doubled" },
+        { std::numeric_limits<float>::quiet_NaN(), 10.0f, 0, 0, "not a number" },
     };
 
     for (const auto& c : cases)

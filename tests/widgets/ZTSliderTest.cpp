@@ -98,7 +98,9 @@ TEST (ZTSliderTest, PlacesItsThumbAlongTheTrack)
             EXPECT_TRUE (drawn.contains (c.thumb.toNearestInt().reduced (2))) << drawn.toString();
 
             if (withImage)
+            {
                 EXPECT_EQ (drawn, c.thumb.toNearestInt()) << "the thumb picture fills exactly its rectangle";
+            }
         }
     }
 }

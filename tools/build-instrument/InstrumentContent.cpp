@@ -18,6 +18,10 @@ namespace
     // Every sound peaks at -1 dBFS at its loudest sample, which keeps the 16-bit values clear of full scale.
     constexpr double peakTarget = 0.8912509381337456;
 
+    // A sample ends once it has died away this far below its peak, with a short fade from there into silence.
+    constexpr double tailFloorDb = -65.0;
+    constexpr double tailFadeSeconds = 0.03;
+
     struct SampleJob
     {
         int soundIndex;
@@ -189,6 +193,33 @@ std::vector<ArchiveEntry> buildInstrumentEntries (int numThreads)
                        auto& job = jobs[(size_t) order[(size_t) i]];
                        job.audio = renderHit (job.soundIndex, job.layer, job.variant);
                    });
+
+    // One damping for all strikes of a sound (the same object, the same hold), enough for its longest ring to
+    // reach the floor within the sound's length; a little deeper than the floor, so the trim always finds it.
+    std::array<double, numSounds> dampingRates {};
+
+    for (const auto& job : jobs)
+    {
+        const auto endFrame = job.audio.getNumSamples() - (int) std::ceil (2.0 * tailFadeSeconds * sampleRate);
+        auto& rate = dampingRates[(size_t) job.soundIndex];
+        rate = juce::jmax (rate, dampingRateToReach (job.audio, tailFloorDb - 1.0, endFrame));
+    }
+
+    std::atomic<bool> isEveryTailTrimmed { true };
+
+    runInParallel ((int) jobs.size(),
+                   numThreads,
+                   [&] (int i)
+                   {
+                       auto& job = jobs[(size_t) i];
+                       applyDamping (job.audio, dampingRates[(size_t) job.soundIndex]);
+
+                       if (! trimTail (job.audio, tailFloorDb, tailFadeSeconds))
+                           isEveryTailTrimmed = false;
+                   });
+
+    if (! isEveryTailTrimmed)
+        return {};
 
     std::array<float, numSounds> gains {};
 

@@ -14,6 +14,7 @@ struct ArchiveEntry
 
 /** The instrument's entries: "instrument.json" first, then every sample in description order. Renders
         all samples on numThreads threads (at least one); the result does not depend on the thread count.
+        Every sample dies away to 65 dB below its peak before its closing fade; empty when one does not.
     */
 std::vector<ArchiveEntry> buildInstrumentEntries (int numThreads);
 

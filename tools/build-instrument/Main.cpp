@@ -57,6 +57,13 @@ int main (int argc, char** argv)
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto entries = content::buildInstrumentEntries (numThreads);
+
+    if (entries.empty())
+    {
+        std::cerr << "a sample still rings at the end of its length\n";
+        return 1;
+    }
+
     const auto archiveFile =
         juce::File::getCurrentWorkingDirectory().getChildFile (outputFolder).getChildFile (archivePath);
 

@@ -13,35 +13,35 @@ namespace
         const std::array<SoundPlan, numSounds> plans { {
             //  #  title                     stem                       layers variants ch  zpk    rr     list   overlap seconds
             {  0, "BASS DRUM + MALLET",      "s00_bassdrum_mallet",       5, 3, 1, true,  true,  false, 1.0f,  1.8 },
-            {  1, "BASS DRUM + STICK",       "s01_bassdrum_stick",        5, 3, 1, true,  true,  false, 1.25f, 1.6 },
-            {  2, "BUCKET + STICK",          "s02_bucket_stick",          4, 2, 2, true,  false, true,  1.0f,  1.5 },
-            {  3, "BUCKET HANDLE + STICK",   "s03_buckethandle_stick",    4, 2, 2, true,  false, true,  1.0f,  1.8 },
-            {  4, "CROWBAR + METAL STICK",   "s04_crowbar_metalstick",    4, 2, 2, true,  false, true,  1.0f,  4.0 },
-            {  5, "CROWBAR + STICK",         "s05_crowbar_stick",         4, 2, 2, true,  false, true,  1.0f,  3.5 },
-            {  6, "CYMBAL OPEN + MALLET",    "s06_cymbal_mallet",         5, 2, 2, true,  false, true,  1.25f, 4.5 },
-            {  7, "CYMBAL MUTED + MALLET",   "s07_cymbalmuted_mallet",    4, 2, 2, true,  false, true,  1.0f,  1.0 },
-            {  8, "CYMBAL MUTED + STICK",    "s08_cymbalmuted_stick",     4, 3, 2, true,  true,  true,  1.0f,  1.0 },
-            {  9, "BROKEN CYMBAL",           "s09_cymbalbroken_stick",    5, 2, 2, true,  false, true,  1.0f,  2.5 },
-            { 10, "METAL PIPE + MALLET",     "s10_metalpipe_mallet",      4, 2, 1, true,  false, false, 1.0f,  4.5 },
-            { 11, "METAL PIPE + STICK",      "s11_metalpipe_stick",       4, 2, 2, true,  false, false, 1.0f,  4.5 },
-            { 12, "SHOVEL + MALLET",         "s12_shovel_mallet",         4, 2, 2, true,  false, true,  1.0f,  2.5 },
-            { 13, "SHOVEL + METAL STICK",    "s13_shovel_metalstick",     4, 2, 2, true,  false, true,  1.0f,  2.5 },
-            { 14, "SHOVEL + STICK",          "s14_shovel_stick",          4, 2, 2, true,  false, true,  1.0f,  2.5 },
-            { 15, "SNARE RIM + STICK",       "s15_snarerim_stick",        4, 3, 1, true,  true,  false, 1.0f,  0.8 },
-            { 16, "SNARE SIDE + STICK",      "s16_snareside_stick",       4, 3, 1, false, true,  false, 1.0f,  0.6 },
-            { 17, "SNARE + MALLET",          "s17_snare_mallet",          5, 3, 1, true,  true,  false, 1.0f,  1.2 },
-            { 18, "SNARE + STICK",           "s18_snare_stick",           6, 4, 1, true,  true,  false, 1.25f, 1.2 },
-            { 19, "TRAY ON SNARE",           "s19_trayonsnare_mallet",    4, 2, 2, true,  false, true,  1.0f,  1.5 },
-            { 20, "TEFLON TRAY + HAND",      "s20_teflontray_hand",       4, 2, 2, true,  false, true,  1.0f,  1.8 },
-            { 21, "TEFLON TRAY + MALLET",    "s21_teflontray_mallet",     4, 2, 2, true,  true,  true,  1.0f,  2.2 },
-            { 22, "TOM RIM + STICK",         "s22_tomrim_stick",          4, 2, 1, true,  true,  false, 1.0f,  1.0 },
-            { 23, "TOM SIDE + STICK",        "s23_tomside_stick",         4, 2, 1, true,  true,  false, 1.0f,  0.8 },
-            { 24, "TOM + HAND OPEN",         "s24_tom_handopen",          4, 3, 1, true,  false, false, 1.0f,  1.6 },
-            { 25, "TOM + HAND DAMPED",       "s25_tom_handdamped",        4, 3, 1, true,  false, false, 1.0f,  0.7 },
-            { 26, "TOM + MALLET",            "s26_tom_mallet",            5, 2, 1, true,  true,  false, 1.0f,  2.0 },
-            { 27, "TOM + WOODEN STICK",      "s27_tom_stick",             5, 3, 1, true,  true,  false, 1.25f, 2.0 },
-            { 28, "WOOD KNOB SMALL",         "s28_woodknobsmall_stick",   4, 3, 1, false, true,  true,  1.0f,  0.35 },
-            { 29, "WOOD KNOB LARGE",         "s29_woodknoblarge_stick",   4, 3, 2, false, false, true,  1.5f,  0.45 },
+            {  1, "BASS DRUM + STICK",       "s01_bassdrum_stick",        5, 3, 1, true,  true,  false, 1.25f, 1.8 },
+            {  2, "BUCKET + STICK",          "s02_bucket_stick",          4, 2, 2, true,  false, true,  1.0f,  2.5 },
+            {  3, "BUCKET HANDLE + STICK",   "s03_buckethandle_stick",    4, 2, 2, true,  false, true,  1.0f,  3.0 },
+            {  4, "CROWBAR + METAL STICK",   "s04_crowbar_metalstick",    4, 2, 2, true,  false, true,  1.0f,  7.0 },
+            {  5, "CROWBAR + STICK",         "s05_crowbar_stick",         4, 2, 2, true,  false, true,  1.0f,  6.0 },
+            {  6, "CYMBAL OPEN + MALLET",    "s06_cymbal_mallet",         5, 2, 2, true,  false, true,  1.25f, 10.0 },
+            {  7, "CYMBAL MUTED + MALLET",   "s07_cymbalmuted_mallet",    4, 2, 2, true,  false, true,  1.0f,  2.0 },
+            {  8, "CYMBAL MUTED + STICK",    "s08_cymbalmuted_stick",     4, 3, 2, true,  true,  true,  1.0f,  2.0 },
+            {  9, "BROKEN CYMBAL",           "s09_cymbalbroken_stick",    5, 2, 2, true,  false, true,  1.0f,  4.0 },
+            { 10, "METAL PIPE + MALLET",     "s10_metalpipe_mallet",      4, 2, 1, true,  false, false, 1.0f,  8.0 },
+            { 11, "METAL PIPE + STICK",      "s11_metalpipe_stick",       4, 2, 2, true,  false, false, 1.0f,  8.0 },
+            { 12, "SHOVEL + MALLET",         "s12_shovel_mallet",         4, 2, 2, true,  false, true,  1.0f,  4.0 },
+            { 13, "SHOVEL + METAL STICK",    "s13_shovel_metalstick",     4, 2, 2, true,  false, true,  1.0f,  4.0 },
+            { 14, "SHOVEL + STICK",          "s14_shovel_stick",          4, 2, 2, true,  false, true,  1.0f,  4.0 },
+            { 15, "SNARE RIM + STICK",       "s15_snarerim_stick",        4, 3, 1, true,  true,  false, 1.0f,  1.3 },
+            { 16, "SNARE SIDE + STICK",      "s16_snareside_stick",       4, 3, 1, false, true,  false, 1.0f,  0.9 },
+            { 17, "SNARE + MALLET",          "s17_snare_mallet",          5, 3, 1, true,  true,  false, 1.0f,  1.5 },
+            { 18, "SNARE + STICK",           "s18_snare_stick",           6, 4, 1, true,  true,  false, 1.25f, 1.5 },
+            { 19, "TRAY ON SNARE",           "s19_trayonsnare_mallet",    4, 2, 2, true,  false, true,  1.0f,  1.8 },
+            { 20, "TEFLON TRAY + HAND",      "s20_teflontray_hand",       4, 2, 2, true,  false, true,  1.0f,  2.8 },
+            { 21, "TEFLON TRAY + MALLET",    "s21_teflontray_mallet",     4, 2, 2, true,  true,  true,  1.0f,  3.5 },
+            { 22, "TOM RIM + STICK",         "s22_tomrim_stick",          4, 2, 1, true,  true,  false, 1.0f,  1.6 },
+            { 23, "TOM SIDE + STICK",        "s23_tomside_stick",         4, 2, 1, true,  true,  false, 1.0f,  1.3 },
+            { 24, "TOM + HAND OPEN",         "s24_tom_handopen",          4, 3, 1, true,  false, false, 1.0f,  2.5 },
+            { 25, "TOM + HAND DAMPED",       "s25_tom_handdamped",        4, 3, 1, true,  false, false, 1.0f,  1.1 },
+            { 26, "TOM + MALLET",            "s26_tom_mallet",            5, 2, 1, true,  true,  false, 1.0f,  2.6 },
+            { 27, "TOM + WOODEN STICK",      "s27_tom_stick",             5, 3, 1, true,  true,  false, 1.25f, 2.6 },
+            { 28, "WOOD KNOB SMALL",         "s28_woodknobsmall_stick",   4, 3, 1, false, true,  true,  1.0f,  0.5 },
+            { 29, "WOOD KNOB LARGE",         "s29_woodknoblarge_stick",   4, 3, 2, false, false, true,  1.5f,  0.6 },
         } };
     // clang-format on
 
@@ -319,9 +319,12 @@ namespace
         double clusterSplit;
     };
 
+    constexpr double topModeHz = 20000.0;
+
     void addCymbal (juce::AudioBuffer<float>& out, Hit& hit, const Cymbal& cymbal, int numModes)
     {
-        const auto frequencies = denseFrequencies (hit.body, 240.0, 17500.0, numModes / 6, numModes - numModes / 6);
+        // Up to the top of the audible band: the plate has modes far above it, and a brighter strike reaches them.
+        const auto frequencies = denseFrequencies (hit.body, 240.0, topModeHz, numModes / 6, numModes - numModes / 6);
         std::vector<Mode> modes;
         const auto h = hit.hardness;
         const auto strikeDetune = jitter (hit.strike, 0.001);
@@ -341,7 +344,7 @@ namespace
             mode.decaySeconds =
                 decayLaw (hz, cymbal.decayAt400, 400.0, cymbal.decayExponent, cymbal.shortest, cymbal.longest);
             mode.phase = juce::MathConstants<double>::twoPi * hit.body.uniform();
-            mode.attackSeconds = isLate ? 0.012 + 0.04 * hz / 17500.0 : 0.0;
+            mode.attackSeconds = isLate ? 0.012 + 0.04 * hz / topModeHz : 0.0;
             spread (mode, hit.body, 0.5);
             modes.push_back (mode);
 
@@ -779,7 +782,6 @@ juce::AudioBuffer<float> renderHit (int soundIndex, int layer, int variant)
 
     // Softer strikes are quieter as well as darker.
     out.applyGain ((float) (0.12 + 0.88 * std::pow (hardness, 1.3)));
-    trimTail (out, -60.0, 0.03);
     return out;
 }
 } // namespace content

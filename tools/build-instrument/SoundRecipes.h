@@ -21,7 +21,7 @@ struct SoundPlan
     bool isRoundRobin;
     bool usesSampleList; // "samples" list rather than numbered entries
     float overlap;
-    double maxSeconds;
+    double maxSeconds; // the longest sample of the sound; a longer ring is damped to die away within it
 };
 
 constexpr int numSounds = 30;
@@ -31,8 +31,9 @@ const std::array<SoundPlan, numSounds>& soundPlans();
 /** Hardness 0..1 of a velocity layer; layer numLayers - 1 is the hardest strike. */
 double hardnessOfLayer (int layer, int numLayers);
 
-/** Renders one strike of a sound, before level normalisation: the plan's channel count, at most
-        maxSeconds long, ending in silence. The same arguments always give the same samples.
+/** Renders one strike of a sound, before level normalisation: the plan's channel count and maxSeconds
+        long, not yet damped or trimmed (the archive builder damps a sound that would still ring at the end of
+        its length, then trims it). The same arguments always give the same samples.
     */
 juce::AudioBuffer<float> renderHit (int soundIndex, int layer, int variant);
 } // namespace content

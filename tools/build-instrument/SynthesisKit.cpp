@@ -322,13 +322,72 @@ float peakOf (const juce::AudioBuffer<float>& buffer)
     return peak;
 }
 
-void trimTail (juce::AudioBuffer<float>& buffer, double floorDb, double fadeSeconds)
+double dampingRateToReach (const juce::AudioBuffer<float>& buffer, double floorDb, int endFrame)
+{
+    const auto numFrames = buffer.getNumSamples();
+    int peakFrame = 0;
+    float peak = 0;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const auto* data = buffer.getReadPointer (c);
+
+        for (int n = 0; n < numFrames; ++n)
+        {
+            if (std::abs (data[n]) > peak)
+            {
+                peak = std::abs (data[n]);
+                peakFrame = n;
+            }
+        }
+    }
+
+    if (peak <= 0)
+        return 0.0;
+
+    // The damping lowers the peak too, by e^(-rate peakFrame): each late frame is weighed from the peak on.
+    const auto floor = (double) peak * std::pow (10.0, floorDb / 20.0);
+    double rate = 0;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        const auto* data = buffer.getReadPointer (c);
+
+        for (int n = juce::jmax (endFrame, peakFrame + 1); n < numFrames; ++n)
+            if (std::abs (data[n]) > floor)
+                rate = juce::jmax (rate, std::log (std::abs (data[n]) / floor) * sampleRate / (n - peakFrame));
+    }
+
+    return rate;
+}
+
+void applyDamping (juce::AudioBuffer<float>& buffer, double rate)
+{
+    if (rate <= 0)
+        return;
+
+    const auto step = std::exp (-rate / sampleRate);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* data = buffer.getWritePointer (c);
+        double gain = 1.0;
+
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            data[n] = (float) (data[n] * gain);
+            gain *= step;
+        }
+    }
+}
+
+bool trimTail (juce::AudioBuffer<float>& buffer, double floorDb, double fadeSeconds)
 {
     const auto peak = peakOf (buffer);
     const auto numFrames = buffer.getNumSamples();
 
     if (peak <= 0 || numFrames == 0)
-        return;
+        return true;
 
     const auto threshold = peak * (float) std::pow (10.0, floorDb / 20.0);
     int last = 0;
@@ -347,23 +406,23 @@ void trimTail (juce::AudioBuffer<float>& buffer, double floorDb, double fadeSeco
         }
     }
 
-    // A tail still ringing at the end of the buffer is faded over its last quarter, as a hand would damp it.
-    const auto isCutShort = last + (int) (fadeSeconds * sampleRate) >= numFrames;
-    const auto fadeFrames =
-        isCutShort ? juce::jmax ((int) (fadeSeconds * sampleRate), numFrames / 4) : (int) (fadeSeconds * sampleRate);
-    const auto end = juce::jmin (numFrames, last + fadeFrames);
-    const auto fadeStart = juce::jmax (0, end - fadeFrames);
+    const auto fadeFrames = (int) (fadeSeconds * sampleRate);
+
+    if (last + fadeFrames > numFrames)
+        return false;
+
+    const auto end = last + fadeFrames;
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
         auto* data = buffer.getWritePointer (c);
 
-        for (int n = fadeStart; n < end; ++n)
-            data[n] *=
-                (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * (n - fadeStart) / (end - fadeStart)));
+        for (int n = last; n < end; ++n)
+            data[n] *= (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * (n - last) / fadeFrames));
     }
 
     buffer.setSize (buffer.getNumChannels(), end, true, false, true);
+    return true;
 }
 
 const std::vector<MembraneMode>& membraneModes()

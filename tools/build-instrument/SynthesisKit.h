@@ -125,11 +125,21 @@ Striker handDamped();
 /** The contact itself smooths the onset: a raised-cosine rise over the contact time. */
 void applyContactOnset (juce::AudioBuffer<float>& buffer, double contactSeconds);
 
-/** Cuts the buffer where it has fallen below floorDb under its peak (plus a short margin) and fades the
-        last fadeSeconds out, so every sample ends in silence. A buffer still above the floor at its end gets
-        a longer fade over its last quarter.
+/** The smallest extra damping rate (1/s) that, applied from the first frame as a gain e^(-rate t), brings
+        every frame from frame endFrame on to floorDb below the buffer's peak: 0 when they are there already.
+        It acts as a uniform loss in the struck object, shortening every partial's decay alike, so a tail
+        that rings longer than its sample stays keeps its own pace instead of being faded out.
     */
-void trimTail (juce::AudioBuffer<float>& buffer, double floorDb, double fadeSeconds);
+double dampingRateToReach (const juce::AudioBuffer<float>& buffer, double floorDb, int endFrame);
+
+/** Multiplies every frame n by e^(-rate n / sampleRate). */
+void applyDamping (juce::AudioBuffer<float>& buffer, double rate);
+
+/** Cuts the buffer just after it has fallen below floorDb under its peak for good and fades the last
+        fadeSeconds out from there, so every sample dies away to the floor and then ends in silence. Returns
+        false, leaving the buffer alone, when it is still above the floor within fadeSeconds of its end.
+    */
+bool trimTail (juce::AudioBuffer<float>& buffer, double floorDb, double fadeSeconds);
 
 float peakOf (const juce::AudioBuffer<float>& buffer);
 

@@ -1,7 +1,10 @@
-#include "LoudnessMeter.h"
+#include "KitSoundNames.h"
+#include "LogSpectrogram.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <ebur128.h>
 
 #include <array>
 #include <cmath>
@@ -11,15 +14,16 @@
 namespace
 {
 constexpr int imageWidth = 1600;
-constexpr int plotLeft = 70;
+constexpr int plotLeft = 180;
 constexpr int plotRight = 20;
 constexpr int plotWidth = imageWidth - plotLeft - plotRight;
 constexpr int headerHeight = 64;
-constexpr int rowHeight = 9;
+constexpr int rowHeight = 14;
 constexpr int numPads = 12;
 constexpr int channelHeight = 170;
 constexpr int axisHeight = 26;
 constexpr int gap = 14;
+constexpr int spectrogramHeight = 420;
 
 const juce::Colour background (0xff16181b);
 const juce::Colour panel (0xff1f2226);
@@ -28,8 +32,6 @@ const juce::Colour label (0xffa9b0b8);
 const juce::Colour title (0xffeef0f2);
 const juce::Colour peakColour (0xff4d897b);
 const juce::Colour rmsColour (0xffc7752e);
-
-const char* const padNames[numPads] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 struct Hit
 {
@@ -40,12 +42,46 @@ struct Hit
 
 void printUsage()
 {
-    std::cout << "usage: draw-waveform <in.wav> <out.png> [--midi <groove.mid>] [--spectrogram <raw.png>]\n"
+    std::cout << "usage: draw-waveform <in.wav> <out.png> [--midi <groove.mid>]\n"
+                 "                     [--kit <kit.tambrixpreset> --instrument <TambrixInstrument.zta>]\n"
                  "                     [--title <text>]\n"
-                 "Draws the stereo waveform (peak and RMS per pixel) with a time axis; with --midi, the note-ons\n"
-                 "above it, one row per pad; with --spectrogram, a raw spectrogram image (sox spectrogram -r)\n"
-                 "below it, stretched to the same time axis. Prints length, sample peaks and integrated\n"
-                 "loudness (ITU-R BS.1770, LUFS).\n";
+                 "Draws the stereo waveform (peak and RMS per pixel) with a time axis and, below it, a\n"
+                 "spectrogram on a logarithmic frequency axis; with --midi, the note-ons above it, one row per\n"
+                 "pad, named by the kit's sounds when --kit and --instrument are given. Prints length, sample\n"
+                 "peaks and integrated loudness (EBU R 128 through libebur128, LUFS).\n";
+}
+
+/** Integrated loudness in LUFS; -HUGE_VAL for silence or a programme shorter than one 400 ms block. */
+double measureLoudness (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    const auto numChannels = audio.getNumChannels();
+    auto* state = ebur128_init ((unsigned) numChannels, (unsigned long) sampleRate, EBUR128_MODE_I);
+
+    if (state == nullptr)
+        return -HUGE_VAL;
+
+    constexpr int chunk = 4096;
+    std::vector<float> interleaved ((size_t) chunk * (size_t) numChannels);
+    auto isFed = true;
+
+    for (int start = 0; start < audio.getNumSamples() && isFed; start += chunk)
+    {
+        const auto numFrames = juce::jmin (chunk, audio.getNumSamples() - start);
+
+        for (int f = 0; f < numFrames; ++f)
+            for (int c = 0; c < numChannels; ++c)
+                interleaved[(size_t) (f * numChannels + c)] = audio.getSample (c, start + f);
+
+        isFed = ebur128_add_frames_float (state, interleaved.data(), (size_t) numFrames) == EBUR128_SUCCESS;
+    }
+
+    double loudness = -HUGE_VAL;
+
+    if (! isFed || ebur128_loudness_global (state, &loudness) != EBUR128_SUCCESS)
+        loudness = -HUGE_VAL;
+
+    ebur128_destroy (&state);
+    return loudness;
 }
 
 std::unique_ptr<juce::AudioBuffer<float>> readWav (const juce::File& file, double& sampleRate)
@@ -112,19 +148,26 @@ public:
         g.drawText (summary, plotLeft, 38, plotWidth, 20, juce::Justification::centredLeft);
     }
 
-    void drawHits (juce::Graphics& g, const std::vector<Hit>& hits, int top) const
+    void
+    drawHits (juce::Graphics& g, const std::vector<Hit>& hits, const KitSoundNames::Names& soundNames, int top) const
     {
         const juce::Rectangle<int> area (plotLeft, top, plotWidth, numPads * rowHeight);
         g.setColour (panel);
         g.fillRect (area);
-        g.setFont (juce::Font (9.0f));
+        g.setFont (juce::Font (11.0f));
 
         for (int pad = 0; pad < numPads; ++pad)
         {
             // Pad 0 at the bottom, as on a piano roll.
             const auto y = area.getBottom() - (pad + 1) * rowHeight;
+            const auto& name = soundNames[(size_t) pad];
             g.setColour (label);
-            g.drawText (padNames[pad], 0, y, plotLeft - 8, rowHeight, juce::Justification::centredRight);
+            g.drawText (name.isEmpty() ? KitSoundNames::noteName (pad) : name + "  " + KitSoundNames::noteName (pad),
+                        0,
+                        y,
+                        plotLeft - 8,
+                        rowHeight,
+                        juce::Justification::centredRight);
 
             if (pad % 2 == 0)
             {
@@ -212,23 +255,22 @@ public:
         }
     }
 
-    void drawSpectrogram (juce::Graphics& g, const juce::Image& spectrogram, int top, int height) const
+    void drawSpectrogram (juce::Graphics& g, int top, int height) const
     {
         const juce::Rectangle<int> area (plotLeft, top, plotWidth, height);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (spectrogram, area.toFloat(), juce::RectanglePlacement::stretchToFit);
-
-        // A raw spectrogram runs linearly from 0 Hz at the bottom to half the sample rate at the top.
-        const auto nyquist = sampleRate * 0.5;
+        g.drawImageAt (LogSpectrogram::render (audio, sampleRate, plotWidth, height), area.getX(), area.getY());
         g.setFont (juce::Font (11.0f));
 
-        for (double f = 0.0; f < nyquist; f += 5000.0)
+        for (const auto hz : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
         {
-            const auto y = (float) area.getBottom() - (float) (f / nyquist) * (float) height;
+            if (hz > sampleRate * 0.5)
+                break;
+
+            const auto y = (float) area.getBottom() - (float) LogSpectrogram::positionOf (hz, sampleRate) * height;
             g.setColour (label);
-            g.drawText (f == 0.0 ? juce::String ("0 Hz") : juce::String ((int) (f / 1000.0)) + " kHz",
+            g.drawText (hz < 1000.0 ? juce::String ((int) hz) + " Hz" : juce::String ((int) (hz / 1000.0)) + " kHz",
                         0,
-                        (int) y - 7,
+                        juce::jlimit (area.getY(), area.getBottom() - 14, (int) y - 7),
                         plotLeft - 8,
                         14,
                         juce::Justification::centredRight);
@@ -247,7 +289,7 @@ private:
 int main (int argc, char** argv)
 {
     juce::StringArray positional;
-    juce::String midiPath, spectrogramPath, titleText = "Tambrix";
+    juce::String midiPath, kitPath, instrumentPath, titleText = "Tambrix";
 
     for (int i = 1; i < argc; ++i)
     {
@@ -262,8 +304,10 @@ int main (int argc, char** argv)
 
         if (arg == "--midi" && hasValue)
             midiPath = argv[++i];
-        else if (arg == "--spectrogram" && hasValue)
-            spectrogramPath = argv[++i];
+        else if (arg == "--kit" && hasValue)
+            kitPath = juce::String::fromUTF8 (argv[++i]);
+        else if (arg == "--instrument" && hasValue)
+            instrumentPath = juce::String::fromUTF8 (argv[++i]);
         else if (arg == "--title" && hasValue)
             titleText = juce::String::fromUTF8 (argv[++i]);
         else if (! arg.startsWith ("--"))
@@ -275,7 +319,7 @@ int main (int argc, char** argv)
         }
     }
 
-    if (positional.size() != 2)
+    if (positional.size() != 2 || kitPath.isEmpty() != instrumentPath.isEmpty())
     {
         printUsage();
         return 2;
@@ -285,20 +329,33 @@ int main (int argc, char** argv)
     double sampleRate = 0.0;
     const auto audio = readWav (cwd.getChildFile (positional[0]), sampleRate);
 
-    if (audio == nullptr)
+    if (audio == nullptr || sampleRate <= 2.0 * LogSpectrogram::lowestHz)
     {
         std::cerr << "draw-waveform: cannot read " << positional[0] << " as a WAV file\n";
         return 1;
     }
 
-    const auto loudness = LoudnessMeter::measureIntegrated (*audio, sampleRate);
+    KitSoundNames::Names soundNames;
+
+    if (kitPath.isNotEmpty())
+    {
+        juce::String error;
+
+        if (! KitSoundNames::read (cwd.getChildFile (kitPath), cwd.getChildFile (instrumentPath), soundNames, error))
+        {
+            std::cerr << "draw-waveform: " << error << "\n";
+            return 1;
+        }
+    }
+
+    const auto loudness = measureLoudness (*audio, sampleRate);
     const auto seconds = audio->getNumSamples() / sampleRate;
     juce::StringArray peaks;
 
     for (int c = 0; c < audio->getNumChannels(); ++c)
         peaks.add (formatDb (audio->getMagnitude (c, 0, audio->getNumSamples())));
 
-    const auto loudnessText = loudness > LoudnessMeter::silence ? juce::String (loudness, 1) + " LUFS" : "silent";
+    const auto loudnessText = std::isfinite (loudness) ? juce::String (loudness, 1) + " LUFS" : "silent";
     const auto summary = juce::String (seconds, 2) + " s at " + juce::String ((int) sampleRate) + " Hz   peak "
                          + peaks.joinIntoString (" / ") + "   loudness " + loudnessText + " integrated";
 
@@ -307,23 +364,8 @@ int main (int argc, char** argv)
               << "integrated loudness: " << loudnessText << "\n";
 
     const auto hits = midiPath.isNotEmpty() ? readHits (cwd.getChildFile (midiPath)) : std::vector<Hit>();
-    juce::Image spectrogram;
-
-    if (spectrogramPath.isNotEmpty())
-    {
-        spectrogram = juce::ImageFileFormat::loadFrom (cwd.getChildFile (spectrogramPath));
-
-        if (! spectrogram.isValid())
-        {
-            std::cerr << "draw-waveform: cannot read the spectrogram " << spectrogramPath << "\n";
-            return 1;
-        }
-    }
-
     const auto hitsHeight = hits.empty() ? 0 : numPads * rowHeight + gap;
-    const auto spectrogramHeight = spectrogram.isValid() ? juce::jlimit (100, 600, spectrogram.getHeight()) : 0;
-    const auto height = headerHeight + hitsHeight + 2 * channelHeight + gap + axisHeight
-                        + (spectrogramHeight > 0 ? spectrogramHeight + gap : 0) + 10;
+    const auto height = headerHeight + hitsHeight + 2 * channelHeight + gap + axisHeight + gap + spectrogramHeight + 10;
 
     juce::Image image (juce::Image::RGB, imageWidth, height, true);
     {
@@ -337,7 +379,7 @@ int main (int argc, char** argv)
 
         if (! hits.empty())
         {
-            drawing.drawHits (g, hits, y);
+            drawing.drawHits (g, hits, soundNames, y);
             y += hitsHeight;
         }
 
@@ -346,9 +388,7 @@ int main (int argc, char** argv)
         y += 2 * channelHeight + gap;
         drawing.drawTimeAxis (g, y);
         y += axisHeight;
-
-        if (spectrogramHeight > 0)
-            drawing.drawSpectrogram (g, spectrogram, y + gap, spectrogramHeight);
+        drawing.drawSpectrogram (g, y + gap, spectrogramHeight);
     }
 
     const auto target = cwd.getChildFile (positional[1]);

@@ -256,6 +256,11 @@ bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options,
             if (! takeValue (options.loadStatePath))
                 return false;
         }
+        else if (argument == "--preset")
+        {
+            if (! takeValue (options.presetPath))
+                return false;
+        }
         else if (argument == "--save-state")
         {
             if (! takeValue (options.saveStatePath))
@@ -314,24 +319,29 @@ juce::String getUsageText()
 {
     return R"(Usage: tambrix-host [options] PLUGIN.vst3
 
-Loads a VST3 plug-in bundle and, in this order: restores a saved state, sets
-parameters, opens its editor in a window, prints its description, saves its
-state and renders audio. With none of --render, --save-state and the editor
-options it prints the description. Only the editor options need a display.
+Loads a VST3 plug-in bundle and, in this order: restores a saved state, loads a
+Tambrix preset file, sets parameters, opens its editor in a window, prints its
+description, saves its state and renders audio. With none of --render,
+--save-state and the editor options it prints the description. Only the editor
+options need a display.
 
 Options:
   -h, --help                 show this text and exit
   --info                     print the plug-in's description and parameter list
   --load-state FILE          restore the host state saved by --save-state
+  --preset FILE              load a Tambrix preset file (.tambrixpreset) the way
+                             the plug-in's preset manager loads one, e.g. a
+                             factory kit from the product data folder
   --set PARAM=VALUE          set a parameter, by index or by name, to a normalised
-                             value 0..1 (repeatable; applied after --load-state)
+                             value 0..1 (repeatable; applied after --load-state
+                             and --preset)
   --save-state FILE          write the plug-in's host state after the settings
   --render FILE.wav, -o      render audio to a WAV file
   --midi FILE.mid            play a standard MIDI file (all tracks merged)
   --pattern LIST             play note-ons "note:velocity@seconds,..." on channel 1,
                              e.g. "36:100@0,38:90@0.5"
-  --seconds S                length of the render (default: last event + 1 s,
-                             at least 1 s)
+  --seconds S                length of the render, at most 3600 (default: last
+                             event + 1 s, at least 1 s and at most 3600 s)
   --rate HZ                  sample rate (default 44100)
   --block N                  block size in samples (default 512)
   --bits 16|24|32            WAV sample format; 32 writes floats (default 32)

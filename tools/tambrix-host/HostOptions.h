@@ -41,6 +41,7 @@ struct HostOptions
     bool showInfo = false;
     juce::String pluginPath;
     juce::String loadStatePath;
+    juce::String presetPath;
     juce::String saveStatePath;
     juce::String renderPath;
     juce::String midiPath;

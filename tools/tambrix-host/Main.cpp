@@ -41,6 +41,9 @@ int run (const HostOptions& options)
     if (options.loadStatePath.isNotEmpty() && ! session.loadState (resolve (options.loadStatePath), error))
         return fail (error, failure);
 
+    if (options.presetPath.isNotEmpty() && ! session.loadPreset (resolve (options.presetPath), error))
+        return fail (error, failure);
+
     for (const auto& setting : options.settings)
         if (! session.setParameter (setting, error))
             return fail (error, usageError);

@@ -1,6 +1,7 @@
 #include "PluginSession.h"
 
 #include "EditorWindow.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -95,24 +96,98 @@ bool PluginSession::load (const juce::File& bundle, double rate, int block, juce
     return true;
 }
 
+namespace
+{
+// The VST3 host's state: its component block, the plug-in's own state, base64 in this element.
+constexpr const char* stateTag = "VST3PluginState";
+constexpr const char* componentTag = "IComponent";
+
+/** At most maxSize bytes of file; false when it cannot be opened or holds more. */
+bool readBoundedFile (const juce::File& file, size_t maxSize, juce::MemoryBlock& data, juce::String& error)
+{
+    juce::FileInputStream stream (file);
+
+    if (file.isDirectory() || ! stream.openedOk())
+    {
+        error = "cannot read " + file.getFullPathName();
+        return false;
+    }
+
+    data.reset();
+    juce::MemoryOutputStream out (data, false);
+
+    // One byte over the cap tells a file that is too large from one that fills it.
+    if (out.writeFromInputStream (stream, (juce::int64) maxSize + 1) > (juce::int64) maxSize)
+    {
+        error = file.getFullPathName() + " is too large (more than " + juce::String ((juce::int64) maxSize) + " bytes)";
+        return false;
+    }
+
+    out.flush();
+    return true;
+}
+} // namespace
+
 bool PluginSession::loadState (const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock state;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (state))
-    {
-        error = "cannot read state file " + file.getFullPathName();
+    if (! readBoundedFile (file, static_cast<size_t> (std::numeric_limits<int>::max()), state, error))
         return false;
-    }
 
-    if (state.getSize() == 0 || state.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+    return applyState (state, "state file " + file.getFullPathName(), error);
+}
+
+bool PluginSession::applyState (const juce::MemoryBlock& state, const juce::String& source, juce::String& error)
+{
+    const auto xml = state.getSize() > 0
+                         ? juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()))
+                         : nullptr;
+    juce::MemoryBlock component;
+
+    if (xml == nullptr || ! xml->hasTagName (stateTag) || xml->getChildByName (componentTag) == nullptr
+        || ! component.fromBase64Encoding (xml->getChildByName (componentTag)->getAllSubText())
+        || component.getSize() == 0)
     {
-        error = "state file " + file.getFullPathName() + " is empty or too large";
+        error = source + " holds no plug-in state saved by --save-state";
         return false;
     }
 
     instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     return true;
+}
+
+bool PluginSession::loadPreset (const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+
+    if (! readBoundedFile (file, static_cast<size_t> (PresetLibrary::maxPresetFileSize), bytes, error))
+        return false;
+
+    // The preset manager's path: the library's header test gives the state block.
+    const PresetLibrary library;
+    const auto block = library.parsePresetData (bytes.getData(), static_cast<int> (bytes.getSize()));
+
+    if (block == nullptr)
+    {
+        error = file.getFullPathName() + " is not a Tambrix preset (its header or length is wrong)";
+        return false;
+    }
+
+    // Handed to the plug-in as the component block of a host state; it reads it with its own state reader.
+    juce::MemoryBlock current;
+    instance->getStateInformation (current);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (current.getData(), static_cast<int> (current.getSize()));
+
+    if (xml == nullptr || ! xml->hasTagName (stateTag))
+        xml = std::make_unique<juce::XmlElement> (stateTag);
+
+    xml->deleteAllChildElementsWithTagName (componentTag);
+    xml->createNewChildElement (componentTag)->addTextElement (block->toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return applyState (state, "preset " + file.getFullPathName(), error);
 }
 
 bool PluginSession::saveState (const juce::File& file, juce::String& error) const
@@ -341,8 +416,12 @@ bool PluginSession::render (const HostOptions& options, std::ostream& summary, j
 
     auto seconds = options.seconds;
 
+    // A MIDI file can place an event days away; the default length obeys the same cap as --seconds.
     if (seconds < 0.0)
-        seconds = events.empty() ? 1.0 : std::max (1.0, static_cast<double> (events.back().sample) / sampleRate + 1.0);
+        seconds = events.empty() ? 1.0
+                                 : juce::jlimit (1.0,
+                                                 HostOptions::maxSeconds,
+                                                 static_cast<double> (events.back().sample) / sampleRate + 1.0);
 
     const auto totalFrames = secondsToSample (seconds, sampleRate);
 

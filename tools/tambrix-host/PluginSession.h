@@ -16,8 +16,16 @@ public:
     /** Loads the first plug-in class of the bundle, set up for the given rate and block size. */
     bool load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
 
-    /** Restores a state previously written by saveState. */
+    /** Restores a state previously written by saveState. False, leaving the plug-in alone, for a file that
+        holds no such state (the plug-in would ignore it without a word).
+    */
     bool loadState (const juce::File& file, juce::String& error);
+
+    /** Loads a Tambrix preset file as the plug-in's preset manager does: the preset library's header test
+        gives the state block, which goes to the plug-in's own state reader. False, leaving the plug-in
+        alone, for a file that cannot be read or is no preset.
+    */
+    bool loadPreset (const juce::File& file, juce::String& error);
 
     /** Writes the plug-in's host state (its component and controller blocks). */
     bool saveState (const juce::File& file, juce::String& error) const;
@@ -46,6 +54,7 @@ private:
     };
 
     bool collectEvents (const HostOptions& options, std::vector<TimedMessage>& events, juce::String& error) const;
+    bool applyState (const juce::MemoryBlock& state, const juce::String& source, juce::String& error);
 
     juce::VST3PluginFormat format;
     juce::PluginDescription description;

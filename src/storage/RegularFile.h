@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+/** True when file names a regular file once symbolic links are followed: not a folder, FIFO, socket or
+    device. Never opens the file. Any thread but the audio thread.
+*/
+bool isRegularFile (const juce::File& file);
+
+/** The whole content of the regular file at file, in a block from std::malloc that the caller releases
+    with std::free, its size written to numBytes; null (numBytes untouched) when file is not a regular file
+    after following links, cannot be opened, is larger than maxBytes or cannot be read whole.
+
+    The kind of file is checked before it is opened and again on the open handle, the open never waits (a
+    FIFO or device swapped in between is refused, not read), and at most the size the open file had is
+    read. An empty file gives a one-byte block and numBytes 0. Any thread but the audio thread.
+*/
+void* readRegularFile (const juce::File& file, size_t maxBytes, size_t& numBytes);
+
+/** As above, in a juce::MemoryBlock owned by the caller; null when the file is refused. */
+std::unique_ptr<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes);
