@@ -16,9 +16,11 @@ import struct
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from art import chooser, controls, editor, icon, pads, presetmanager, sounds  # noqa: E402
+from art.files import write_if_changed  # noqa: E402
 from art.svg import Doc, label, rect  # noqa: E402
 
 FAMILIES = [editor, controls, pads, chooser, sounds, presetmanager, icon]
@@ -33,16 +35,6 @@ def collect():
             seen.add(picture.name)
             pictures.append(picture)
     return pictures
-
-
-def write_if_changed(path, data):
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
 
 
 def png_size(path):
@@ -75,7 +67,7 @@ def contact_sheet(pictures, out):
     for p in pictures:
         scale = 2 if p.name == "pad_gain_btn_blur.png" else 1
         w, h = p.width * scale, p.height * scale
-        cell_w = max(w, 220)
+        cell_w = max(w, len(p.name) * 8 + 8)  # room for the label in 15-unit Overpass
         if x + cell_w > width - margin:
             x, y, row_height = margin, y + row_height + caption + margin, 0
         placed.append((p, x, y, w, h))
@@ -135,21 +127,23 @@ def main():
         png_path = os.path.join(png_dir, p.name)
         write_if_changed(svg_path, p.text.encode())
         key = hashlib.sha1(basis.digest() + f"{p.width}x{p.height}".encode() + p.text.encode()).hexdigest()
-        expected[png_path] = key
-        if state.get(png_path) != key or png_size(png_path) != (p.width, p.height):
+        expected[f"{p.group}/{p.name}"] = key
+        if state.get(f"{p.group}/{p.name}") != key or png_size(png_path) != (p.width, p.height):
             jobs.append((svg_path, png_path, p.width, p.height))
 
     sheet = contact_sheet(pictures, args.out)
     sheet_svg = os.path.join(args.out, "contact-sheet.svg")
     sheet_png = os.path.join(args.out, "contact-sheet.png")
     write_if_changed(sheet_svg, sheet.text().encode())
+    sheet_key = hashlib.sha1(basis.digest() + sheet.text().encode()).hexdigest()
 
     errors = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for (svg_path, png_path, w, h), error in zip(jobs, pool.map(lambda j: rasterise(*j, env), jobs)):
             if error:
                 errors.append(error)
-                expected.pop(png_path, None)
+                rel = os.path.relpath(png_path, os.path.join(args.out, "png")).replace(os.sep, "/")
+                expected.pop(rel, None)
 
     write_if_changed(state_path, json.dumps(expected, indent=1, sort_keys=True).encode())
     if errors:
@@ -159,13 +153,15 @@ def main():
     for group in {p.group for p in pictures} | set(os.listdir(os.path.join(args.out, "png"))):
         folder = os.path.join(args.out, "png", group)
         for name in os.listdir(folder):
-            if os.path.join(folder, name) not in expected:
+            if f"{group}/{name}" not in expected:
                 os.remove(os.path.join(folder, name))
 
-    if jobs or not os.path.exists(sheet_png):
+    if jobs or state.get("contact-sheet") != sheet_key or not os.path.exists(sheet_png):
         error = rasterise(sheet_svg, sheet_png, sheet.width, sheet.height, env)
         if error:
             sys.exit("build_art: " + error)
+    expected["contact-sheet"] = sheet_key
+    write_if_changed(state_path, json.dumps(expected, indent=1, sort_keys=True).encode())
 
     print(f"build_art: {len(pictures)} pictures, {len(jobs)} redrawn; contact sheet {sheet_png}")
 

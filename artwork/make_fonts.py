@@ -4,11 +4,17 @@ weight so accented names show, and writes a fonts.conf that lists only these fon
 Usage: make_fonts.py <font cache folder> <output folder>
 """
 
+import io
 import os
 import sys
 
 from fontTools.merge import Merger
 from fontTools.ttLib import TTFont
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from art.files import write_if_changed  # noqa: E402
 
 # Output file: (package folder, file stem, subsets).
 FONTS = {
@@ -20,20 +26,10 @@ FONTS = {
 LICENCES = {"londrina-solid": "LondrinaSolid-OFL.txt", "overpass": "Overpass-OFL.txt"}
 
 
-def write_if_changed(path, data):
-    """Leaves an identical file alone, so the steps after it stay up to date."""
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
-
-
 def to_ttf_bytes(font):
+    # The same bytes on every run: no fresh modification date in the head table.
+    font.recalcTimestamp = False
     font.flavor = None
-    import io
     out = io.BytesIO()
     font.save(out)
     return out.getvalue()
@@ -57,6 +53,10 @@ def convert(cache, package, pattern, subsets, temporary):
         plain.append(path)
 
     merged = Merger().merge(plain)
+    # The merger stamps its own dates; keep the sources' so every run gives the same bytes.
+    heads = [TTFont(path)["head"] for path in plain]
+    merged["head"].created = min(h.created for h in heads)
+    merged["head"].modified = max(h.modified for h in heads)
     # The subsets share a name table; the merger keeps the first one's, which names the family.
     return to_ttf_bytes(merged)
 
@@ -86,6 +86,10 @@ def main():
 </fontconfig>
 """
     write_if_changed(os.path.join(out, "fonts.conf"), conf.encode())
+
+    # Newer than the fetched packages even when nothing changed, so the build does not run this again.
+    for name in list(FONTS) + list(LICENCES.values()) + ["fonts.conf"]:
+        os.utime(os.path.join(out, name))
 
 
 if __name__ == "__main__":

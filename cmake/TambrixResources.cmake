@@ -14,19 +14,25 @@ if (NOT TAMBRIX_RSVG_CONVERT OR NOT EXISTS "${TAMBRIX_PYTHON}")
     message (FATAL_ERROR "rsvg-convert or ${TAMBRIX_PYTHON} is missing: run scripts/setup.sh")
 endif()
 
-set (TAMBRIX_FONT_CACHE "${PROJECT_SOURCE_DIR}/.cache/fonts" CACHE PATH "Where scripts/fetch-fonts.sh unpacks the fonts")
-set (tambrixFontPackages londrina-solid overpass)
+set (TAMBRIX_FONT_CACHE "${PROJECT_SOURCE_DIR}/.cache/fonts" CACHE PATH
+     "Where scripts/fetch-fonts.sh unpacks the fonts")
 
-foreach (package IN LISTS tambrixFontPackages)
-    if (NOT EXISTS "${TAMBRIX_FONT_CACHE}/${package}/.version")
-        execute_process (COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/fetch-fonts.sh" "${TAMBRIX_FONT_CACHE}"
-                         RESULT_VARIABLE fetchResult)
-        if (NOT fetchResult EQUAL 0)
-            message (FATAL_ERROR "could not fetch the fonts from npm: run scripts/setup.sh")
+# Runs a command at configure time when one of the files is missing; stops with the hint when it fails.
+function (tambrix_make_when_missing files hint)
+    foreach (file IN LISTS files)
+        if (NOT EXISTS "${file}")
+            execute_process (COMMAND ${ARGN} RESULT_VARIABLE result)
+            if (NOT result EQUAL 0)
+                message (FATAL_ERROR "${hint}")
+            endif()
+            return()
         endif()
-        break()
-    endif()
-endforeach()
+    endforeach()
+endfunction()
+
+tambrix_make_when_missing ("${TAMBRIX_FONT_CACHE}/londrina-solid/.version;${TAMBRIX_FONT_CACHE}/overpass/.version"
+    "could not fetch the fonts from npm: run scripts/setup.sh"
+    bash "${PROJECT_SOURCE_DIR}/scripts/fetch-fonts.sh" "${TAMBRIX_FONT_CACHE}")
 
 set (TAMBRIX_ARTWORK_DIR "${CMAKE_BINARY_DIR}/artwork")
 set (tambrixFontDir "${TAMBRIX_ARTWORK_DIR}/fonts")
@@ -41,8 +47,10 @@ file (GLOB tambrixFontSources CONFIGURE_DEPENDS
 
 add_custom_command (
     OUTPUT ${tambrixFonts} ${tambrixFontLicences} "${tambrixFontDir}/fonts.conf"
-    COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}" "${tambrixFontDir}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" ${tambrixFontSources}
+    COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}"
+            "${tambrixFontDir}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${PROJECT_SOURCE_DIR}/artwork/art/files.py"
+            ${tambrixFontSources}
     COMMENT "Converting the fonts"
     VERBATIM)
 
@@ -61,18 +69,8 @@ set (tambrixIcon "${TAMBRIX_ARTWORK_DIR}/png/icon/tambrix_icon.png")
 
 # JUCE's binary data wants its inputs at configure time: the fonts are converted now (a second or so), the
 # pictures get empty stand-ins until the first build draws them.
-foreach (font IN LISTS tambrixFonts)
-    if (NOT EXISTS "${font}")
-        execute_process (
-            COMMAND "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}"
-                    "${tambrixFontDir}"
-            RESULT_VARIABLE fontResult)
-        if (NOT fontResult EQUAL 0)
-            message (FATAL_ERROR "could not convert the fonts: run scripts/setup.sh")
-        endif()
-        break()
-    endif()
-endforeach()
+tambrix_make_when_missing ("${tambrixFonts}" "could not convert the fonts: run scripts/setup.sh"
+    "${TAMBRIX_PYTHON}" "${PROJECT_SOURCE_DIR}/artwork/make_fonts.py" "${TAMBRIX_FONT_CACHE}" "${tambrixFontDir}")
 
 foreach (picture IN LISTS tambrixPresetManagerPictures tambrixIcon)
     if (NOT EXISTS "${picture}")
@@ -105,13 +103,14 @@ juce_add_binary_data (TambrixIconData
     HEADER_NAME TambrixIconData.h
     SOURCES "${tambrixIcon}")
 
-# JUCE's rule depends on the list of inputs only; these make a redrawn picture rebuild the data.
+# JUCE's rule depends on the list of inputs only; these make a redrawn picture rebuild the data (and only a
+# redrawn one: the drawing step leaves unchanged pictures untouched).
 add_custom_command (
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TambrixPresetManagerArt/JuceLibraryCode/BinaryData1.cpp"
-    DEPENDS "${tambrixArtworkStamp}" ${tambrixFonts} APPEND)
+    DEPENDS ${tambrixPresetManagerPictures} ${tambrixFonts} APPEND)
 add_custom_command (
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TambrixIconData/JuceLibraryCode/BinaryData1.cpp"
-    DEPENDS "${tambrixArtworkStamp}" APPEND)
+    DEPENDS "${tambrixIcon}" APPEND)
 
 foreach (data IN ITEMS TambrixPresetManagerArt TambrixIconData)
     set_target_properties (${data} PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -10,9 +10,9 @@ packages=("@fontsource/londrina-solid@5.3.0" "@fontsource/overpass@5.3.1")
 
 mkdir -p "$cache"
 
-for spec in "${packages[@]}"; do
-    name="${spec%@*}"
-    version="${spec##*@}"
+for pinned in "${packages[@]}"; do
+    name="${pinned%@*}"
+    version="${pinned##*@}"
     target="$cache/${name#@fontsource/}"
 
     if [ -f "$target/.version" ] && [ "$(cat "$target/.version")" = "$version" ]; then
@@ -21,12 +21,12 @@ for spec in "${packages[@]}"; do
 
     work="$(mktemp -d "$cache/.fetch.XXXXXX")"
     trap 'rm -rf "$work"' EXIT
-    tarball="$(cd "$work" && npm pack --silent "$spec" | tail -n 1)"
+    tarball="$(cd "$work" && npm pack --silent "$pinned" | tail -n 1)"
     tar -xzf "$work/$tarball" -C "$work"
     rm -rf "$target"
     mv "$work/package" "$target"
     echo "$version" > "$target/.version"
     rm -rf "$work"
     trap - EXIT
-    echo "fetch-fonts: $spec"
+    echo "fetch-fonts: $pinned"
 done

@@ -61,6 +61,7 @@ if [ ! -f "$linuxBuild/CMakeCache.txt" ]; then
 fi
 linuxTargets=(Tambrix_VST3 tambrix-host)
 hasInstrumentTool=0
+hasAssets=0
 linuxTargetList="$(cmake --build "$linuxBuild" --target help 2>/dev/null || true)"
 # The editor's pictures, the same file for both platforms.
 if grep -qE '^(\.\.\. )?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
@@ -69,6 +70,11 @@ fi
 if grep -qE '^(\.\.\. )?build-instrument(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(build-instrument)
     hasInstrumentTool=1
+fi
+# The Windows build takes the asset archive the Linux build packs: the pictures are the same files.
+if grep -qE '^(\.\.\. )?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
+    linuxTargets+=(tambrix_assets)
+    hasAssets=1
 fi
 quietly linux-build timeout 1500 cmake --build "$linuxBuild" --parallel "$jobs" --target "${linuxTargets[@]}"
 linuxBundle="$(find "$linuxBuild" -path '*/Tambrix_artefacts/*' -type d -name Tambrix.vst3 | head -n 1)"
@@ -84,8 +90,16 @@ winData="$WINEPREFIX/drive_c/ProgramData/Zeltram/Tambrix"
 # mount namespace, so the real product data folder is never touched.
 linuxDataRoot="$smoke/linux-opt"
 mkdir -p "$linuxDataRoot"
-# Both data folders hold the archive and nothing else, so both renders start from the same state.
+# Both data folders hold the same archives and nothing else, so both renders start from the same state.
 rm -rf "$winData"
+
+if [ "$hasAssets" = 1 ]; then
+    assets="$linuxBuild/content/appdata/Assets.zta"
+    [ -f "$assets" ] || fail "the Linux build packed no $assets"
+    mkdir -p "$winData/appdata" "$linuxDataRoot/Zeltram/Tambrix/appdata"
+    cp "$assets" "$winData/appdata/Assets.zta"
+    cp "$assets" "$linuxDataRoot/Zeltram/Tambrix/appdata/Assets.zta"
+fi
 
 if [ "$hasInstrumentTool" = 1 ]; then
     instrument="$out/instrument/appdata/TambrixInstrument.zta"

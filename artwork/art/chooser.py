@@ -1,7 +1,7 @@
 """The sound chooser page: its backdrop with the television set, labels, test card, flicker, lamp and the
 back button."""
 
-from .materials import mix, random, rivet, screw, wood
+from .materials import button_picture, mix, random, rivet, screw, wood
 from .palette import GREY, INK, IRON, OAK, ORANGE, STEEL, STEEL_DARK, STEEL_LIGHT, TEAL, WALNUT
 from .svg import Doc, circle, group, label, line, path, rect, rounded_rect_path
 
@@ -126,19 +126,14 @@ def flicker():
 
 
 def back_button(pressed):
-    doc = Doc(64, 64, 32, 32)
-    c = 16
-    doc.add(circle(c, c + 0.8, 12.5, fill="#000", opacity=0.35))
-    face = doc.radial([(0, "#f7f6f1" if not pressed else "#b9bab5"), (0.7, STEEL if not pressed else STEEL_DARK),
-                       (1, STEEL_DARK if not pressed else IRON)], cx=0.4, cy=0.35 if not pressed else 0.6, r=0.75)
-    dy = 0.5 if pressed else 0
-    doc.add(circle(c, c + dy, 12, fill=face, stroke="#2a2a29", stroke_width=0.8))
-    ink = ORANGE if pressed else "#2d2c2a"
-    # A return arrow: back to the pads.
-    doc.add(path(f"M21.5,{20.5 + dy} V{17 + dy} Q21.5,{12.5 + dy} 17,{12.5 + dy} H11.5", fill="none", stroke=ink,
-                 stroke_width=2, stroke_linecap="round", stroke_linejoin="round"))
-    doc.add(path(f"M14.5,{9 + dy} L10.5,{12.5 + dy} L14.5,{16 + dy}", fill="none", stroke=ink, stroke_width=2,
-                 stroke_linecap="round", stroke_linejoin="round"))
+    def arrow(ink, dy):
+        # A return arrow: back to the pads.
+        return [path(f"M21.5,{20.5 + dy} V{17 + dy} Q21.5,{12.5 + dy} 17,{12.5 + dy} H11.5", fill="none", stroke=ink,
+                     stroke_width=2, stroke_linecap="round", stroke_linejoin="round"),
+                path(f"M14.5,{9 + dy} L10.5,{12.5 + dy} L14.5,{16 + dy}", fill="none", stroke=ink, stroke_width=2,
+                     stroke_linecap="round", stroke_linejoin="round")]
+
+    doc = button_picture(Doc(64, 64, 32, 32), 12, pressed, arrow)
     return doc.picture("back_button_mousedown.png" if pressed else "back_button.png")
 
 

@@ -98,7 +98,8 @@ def pictures():
         knob("knob_big.png", 51, 22, 15),
         knob("knob_big_top.png", 57, 28, 26),
         knob("knob_small.png", 48, 23, 22),
-        knob("knob_small_no_top.png", 42, 18.5, None),
+        # Light enough for the dark dot CLEAN/DIRTY runs on it.
+        knob("knob_small_no_top.png", 42, 18.5, None, skirt=STEEL),
         select_face("reverb_select.png", False),
         select_face("reverb_select_mousedown.png", True),
         list_scale9(),

@@ -124,8 +124,6 @@ def background_title():
     doc.add(path(rounded_rect_path(2.2, 2.2, w - 4.4, h - 4.4, 4), fill="none", stroke="#fff", stroke_width=0.6,
                  opacity=0.35))
     doc.add(screw(doc, 8, h / 2, 2.4, 20), screw(doc, w - 8, 10, 2.0, 75))
-    # An orange stripe, like tape, under the wordmark.
-    doc.add(rect(18, h - 8, 190, 2.2, fill=ORANGE, opacity=0.8))
     return doc.picture("background_title.png")
 
 
@@ -138,9 +136,9 @@ def section_label(name, text, w, h, size, spacing=1.6):
 def title():
     w, h = 150, 30
     doc = Doc(300, 60, w, h)
-    doc.add(label(w - 1, h - 3, "Tambrix", 33, colour=TITLE_INK, anchor="end", spacing=1.2))
-    # A stick hit: two short orange strokes off the last letter.
-    doc.add(path("M143,6 L148,2 M144.5,10 L149.5,8", stroke=ORANGE, stroke_width=1.6, stroke_linecap="round",
+    doc.add(label(w - 7, h - 6, "Tambrix", 29, colour=TITLE_INK, anchor="end", spacing=1.2))
+    # A stick hit: short orange strokes off the last letter.
+    doc.add(path("M143.5,8 L148.5,4 M145,12.5 L149.5,11.5", stroke=ORANGE, stroke_width=1.5, stroke_linecap="round",
                  fill="none"))
     return doc.picture("tambrix_title.png")
 

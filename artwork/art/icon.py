@@ -21,7 +21,11 @@ def pictures():
             doc.add(path(rounded_rect_path(x, y, 44, 44, 8), fill=fill, stroke=mix(base, "#000", 0.5),
                          stroke_width=1.5))
     # A stick coming down on the lit pad.
-    doc.add(line(152, 104, 236, 20, stroke="#2b2620", stroke_width=15, stroke_linecap="round"))
-    doc.add(line(152, 104, 236, 20, stroke=BIRCH, stroke_width=11, stroke_linecap="round"))
+    doc.add(line(150, 106, 226, 30, stroke="#000", stroke_width=15, stroke_linecap="round", opacity=0.3,
+                 transform="translate(3 5)"))
+    doc.add(line(150, 106, 226, 30, stroke="#2b2620", stroke_width=15, stroke_linecap="round"))
+    doc.add(line(150, 106, 226, 30, stroke=BIRCH, stroke_width=11, stroke_linecap="round"))
+    for x0, y0, x1, y1 in ((134, 100, 124, 96), (140, 118, 132, 124), (160, 124, 164, 134)):
+        doc.add(line(x0, y0, x1, y1, stroke="#ffd9a8", stroke_width=4, stroke_linecap="round"))
     doc.add(screw(doc, 28, 28, 6), screw(doc, 228, 228, 6, 80), screw(doc, 28, 228, 6, 10))
     return [doc.picture("tambrix_icon.png", "icon")]

@@ -2,7 +2,8 @@
 
 import math
 
-from .palette import (BIRCH, GREY, INK, IRON, OAK, PAPER, PAPER_DARK, STEEL, STEEL_DARK, STEEL_LIGHT, WALNUT)
+from .palette import (BIRCH, GREY, INK, IRON, OAK, ORANGE, PAPER, PAPER_DARK, STEEL, STEEL_DARK, STEEL_LIGHT,
+                      WALNUT)
 from .svg import circle, ellipse, group, line, path, polar, rect, rounded_rect_path
 
 
@@ -25,7 +26,7 @@ def painted_plate(doc, x, y, w, h, radius=6, base=PAPER, edge=PAPER_DARK, seed=1
     """A cream-painted sheet-metal plate: soft edge shading, grain, chipped paint near the rim."""
     body = doc.linear([(0, _mix(base, "#ffffff", 0.25)), (0.5, base), (1, _mix(base, edge, 0.7))],
                       x1=0, y1=0, x2=0.25, y2=1)
-    grain = doc.grain(frequency=0.55, amount=0.16, seed=seed, octaves=3)
+    grain = doc.grain(frequency=0.55, amount=0.1, seed=seed, octaves=3)
     outline = rounded_rect_path(x + 0.5, y + 0.5, w - 1, h - 1, radius)
     parts = [
         path(rounded_rect_path(x + 0.5, y + 1.4, w - 1, h - 1.4, radius), fill="#000", opacity=0.35),
@@ -56,7 +57,8 @@ def painted_plate(doc, x, y, w, h, radius=6, base=PAPER, edge=PAPER_DARK, seed=1
 
 def wood(doc, x, y, w, h, base=OAK, seed=2, radius=0, vertical=False, shade=True):
     """A wood surface: long stretched noise for the grain, a few darker lines."""
-    grain = doc.grain(frequency=0.9, amount=0.22, seed=seed, octaves=3, stretch=0.06 if not vertical else 16)
+    grain = doc.grain(frequency=1.3, amount=0.2, seed=seed, octaves=3, stretch=0.02) if not vertical else \
+        doc.grain(frequency=0.025, amount=0.2, seed=seed, octaves=3, stretch=28)
     shape = rounded_rect_path(x, y, w, h, radius) if radius else None
     fill = doc.linear([(0, _mix(base, "#ffffff", 0.12)), (1, _mix(base, "#000000", 0.12))], x2=0, y2=1) \
         if shade else base
@@ -108,6 +110,21 @@ def knob_body(doc, cx, cy, r, top_r=None, cap=STEEL_LIGHT, skirt=IRON, knurl=Tru
         parts.append(path(_highlight_arc(cx, cy, top_r * 0.92), fill="none", stroke="#fff",
                           stroke_width=top_r * 0.06, opacity=0.5, stroke_linecap="round"))
     return group(*parts)
+
+
+def round_button(doc, cx, cy, r, pressed):
+    """A small domed steel push button; pressed, it sinks and darkens."""
+    face = doc.radial([(0, "#f7f6f1" if not pressed else "#b9bab5"), (0.7, STEEL if not pressed else STEEL_DARK),
+                       (1, STEEL_DARK if not pressed else IRON)], cx=0.4, cy=0.35 if not pressed else 0.6, r=0.75)
+    return group(circle(cx, cy + 0.8, r + 0.5, fill="#000", opacity=0.35),
+                 circle(cx, cy + (0.5 if pressed else 0), r, fill=face, stroke="#2a2a29", stroke_width=0.8))
+
+
+def button_picture(doc, r, pressed, draw_icon):
+    """A 32-unit round button: the steel dome and its icon, drawn by draw_icon (ink colour, press depth)."""
+    doc.add(round_button(doc, 16, 16, r, pressed))
+    doc.add(*draw_icon(ORANGE if pressed else "#2d2c2a", 0.5 if pressed else 0))
+    return doc
 
 
 def _highlight_arc(cx, cy, r):

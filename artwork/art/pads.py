@@ -1,6 +1,6 @@
 """The pad tiles and the pad's controls: gain bezel, hit glow, pan track and pointer, settings button."""
 
-from .materials import mix, random, rivet, screw, wood
+from .materials import button_picture, mix, random, rivet, screw, wood
 from .palette import (BIRCH, CARDBOARD, GREY, INK, IRON, OAK, ORANGE, PAPER, PAPER_DARK, SKIN, STEEL,
                       STEEL_DARK, STEEL_LIGHT, TEAL)
 from .svg import Doc, circle, group, line, path, poly, rect, rounded_rect_path
@@ -117,18 +117,15 @@ def pan_slider():
 
 
 def settings_button(pressed):
-    doc = Doc(64, 64, 32, 32)
-    c = 16
-    doc.add(circle(c, c + 0.8, 11.5, fill="#000", opacity=0.35))
-    face = doc.radial([(0, "#f7f6f1" if not pressed else "#b9bab5"), (0.7, STEEL if not pressed else STEEL_DARK),
-                       (1, STEEL_DARK if not pressed else IRON)], cx=0.4, cy=0.35 if not pressed else 0.6, r=0.75)
-    doc.add(circle(c, c + (0.5 if pressed else 0), 11, fill=face, stroke="#2a2a29", stroke_width=0.8))
-    ink = ORANGE if pressed else "#2d2c2a"
-    dy = 0.5 if pressed else 0
-    # Three sliders: "edit this sound".
-    for i, (y, knob) in enumerate(((11.5, 19), (16, 13), (20.5, 17.5))):
-        doc.add(line(10, y + dy, 22, y + dy, stroke=ink, stroke_width=1.1, stroke_linecap="round"))
-        doc.add(circle(knob, y + dy, 1.7, fill=ink))
+    def sliders(ink, dy):
+        # Three sliders: "edit this sound".
+        out = []
+        for y, knob in ((11.5, 19), (16, 13), (20.5, 17.5)):
+            out += [line(10, y + dy, 22, y + dy, stroke=ink, stroke_width=1.1, stroke_linecap="round"),
+                    circle(knob, y + dy, 1.7, fill=ink)]
+        return out
+
+    doc = button_picture(Doc(64, 64, 32, 32), 11, pressed, sliders)
     return doc.picture("pad_settings_button_mousedown.png" if pressed else "pad_settings_button.png")
 
 

@@ -175,20 +175,26 @@ def bucket(p):
 
 def crowbar(p):
     d, w = p.detail, p.w
-    bar = "M18,88 L70,26 C76,18 82,14 86,20 C89,25 84,30 80,28"
-    parts = [path(bar, fill="none", stroke=OUTLINE, stroke_width=9 + w * 2, stroke_linecap="round",
+    # Lying across the picture: the flat claw at the left, the curled hook at the right.
+    bar = "M8,80 L12,76 L70,50 C80,45 90,48 90,57 C90,64 83,67 78,62"
+    paint = mix(ORANGE, RUST, 0.35)
+    parts = [path(bar, fill="none", stroke=OUTLINE, stroke_width=8 + w * 2, stroke_linecap="round",
                   stroke_linejoin="round"),
-             path(bar, fill="none", stroke=mix(ORANGE, RUST, 0.4), stroke_width=9, stroke_linecap="round",
-                  stroke_linejoin="round")]
+             path(bar, fill="none", stroke=paint, stroke_width=8, stroke_linecap="round", stroke_linejoin="round")]
     if d > 0:
-        parts.append(path("M16,84 L66,25", fill="none", stroke="#fff", stroke_width=1.4, opacity=0.35,
+        parts.append(path("M14,73.5 L69,48.5 C76,45 84,45.5 87,50", fill="none", stroke="#fff", stroke_width=1.4,
+                          opacity=0.4, stroke_linecap="round"))
+        # Bare steel where the paint wore off the ends, and the claw's split.
+        parts.append(path("M8,80 L12,76 L20,72.5", fill="none", stroke=STEEL, stroke_width=8, stroke_linecap="round",
+                          stroke_linejoin="round"))
+        parts.append(line(5, 79, 12, 76.5, stroke=OUTLINE, stroke_width=0.9))
+        parts.append(path("M90,57 C90,64 83,67 78,62", fill="none", stroke=STEEL, stroke_width=8,
                           stroke_linecap="round"))
-        # Bare steel at the worn ends, and the claw's split.
-        parts.append(path("M18,88 L27,77.5", fill="none", stroke=STEEL, stroke_width=8, stroke_linecap="round"))
-        parts.append(line(14, 90, 22, 83, stroke=OUTLINE, stroke_width=0.9))
-        parts.append(path("M80,28 C84,30 88,25 86,20", fill="none", stroke=STEEL, stroke_width=7,
-                          stroke_linecap="round"))
-    return parts, {"head": (46, 55)}
+        rnd = random(83)
+        for _ in range(6 if d == 2 else 3):
+            t = 0.25 + rnd.next() * 0.6
+            parts.append(ellipse(12 + 58 * t, 76 - 26 * t, 1 + rnd.next(), 0.6, fill=RUST, opacity=0.7))
+    return parts, {"head": (44, 61)}
 
 
 def cymbal_shape(p, broken=False, muted=False):
@@ -226,26 +232,21 @@ def cymbal_shape(p, broken=False, muted=False):
 
 def pipe(p):
     d, w = p.detail, p.w
-    parts = []
-    body = "M12,62 L80,34"
-    steel = [(0, "#5f6261"), (0.3, "#eff0ec"), (0.55, "#9c9f9b"), (1, "#4e5150")]
-    # A thick stroke with a gradient across it; the gradient runs perpendicular to the pipe.
-    g = p.fill(steel, x1=0.42, y1=0.33, x2=0.58, y2=0.67) if d else STEEL
-    parts.append(path(body, fill="none", stroke=OUTLINE, stroke_width=18 + w * 2, stroke_linecap="butt"))
-    parts.append(path("M12.2,62 L80,34", fill="none", stroke=g, stroke_width=18, stroke_linecap="butt"))
+    steel = [(0, "#55585a"), (0.22, "#e9ebe8"), (0.45, "#a3a6a3"), (0.8, "#7c7f7d"), (1, "#3f4241")]
+    # Drawn along x and turned, so the shading runs across the pipe.
+    body = [rect(10, -10, 70, 20, fill=p.fill(steel, x2=0, y2=1), stroke=OUTLINE, stroke_width=w),
+            ellipse(10, 0, 4.5, 10, fill=STEEL_DARK, stroke=OUTLINE, stroke_width=w)]
     if d > 0:
-        parts.append(path("M15,57 L79,30.5", fill="none", stroke="#fff", stroke_width=1.5, opacity=0.5))
-        for t in (0.32, 0.68):
-            x, y = 12 + 68 * t, 62 - 28 * t
-            parts.append(path(f"M{x - 3.3},{y - 8.2} L{x + 3.3},{y + 8.2}", stroke=OUTLINE, stroke_width=0.6,
-                              opacity=0.5))
-    # The open end.
-    parts.append(ellipse(80, 34, 4.2, 9.4, fill="#2a2b2a", stroke=OUTLINE, stroke_width=w,
-                         transform="rotate(-22 80 34)"))
-    parts.append(ellipse(80, 34, 2.4, 6.8, fill="#0f1010", transform="rotate(-22 80 34)"))
-    parts.append(ellipse(12, 62, 4.2, 9.4, fill=STEEL_DARK, stroke=OUTLINE, stroke_width=w,
-                         transform="rotate(-22 12 62)"))
-    return parts, {"head": (44, 42)}
+        for x in (34, 58):
+            body.append(line(x, -10, x, 10, stroke=OUTLINE, stroke_width=0.7, opacity=0.45))
+        body.append(rect(14, -6.5, 64, 1.6, fill="#fff", opacity=0.55))
+        rnd = random(85)
+        for _ in range(5):
+            body.append(ellipse(16 + rnd.next() * 56, 4 + rnd.next() * 4, 1.4 + rnd.next() * 2, 0.8, fill=RUST,
+                                opacity=0.45))
+    body.append(ellipse(80, 0, 4.5, 10, fill="#2a2b2a", stroke=OUTLINE, stroke_width=w))
+    body.append(ellipse(80.4, 0, 2.8, 7.2, fill="#0f1010"))
+    return [group(*body, transform="translate(4 62) rotate(-24)")], {"head": (48, 38)}
 
 
 def shovel(p):
@@ -259,17 +260,17 @@ def shovel(p):
                       stroke_linejoin="round"))
     parts.append(path("M80,13 L74,6 C78,1 88,3 90,8 L84,15", fill="none", stroke=OAK, stroke_width=3,
                       stroke_linejoin="round"))
-    blade = "M36,50 L54,64 C52,74 44,88 26,94 C20,86 16,74 20,62 Z"
+    blade = "M33,44 L57,62 C55,75 45,91 22,98 C14,88 10,72 16,57 Z"
     steel = [(0, "#d9dad6"), (0.5, "#9a9d99"), (1, "#5b5e5c")]
     parts.append(path(blade, fill=p.fill(steel, x1=0, y1=0, x2=1, y2=1), stroke=OUTLINE, stroke_width=w,
                       stroke_linejoin="round"))
     if d > 0:
         rnd = random(81)
-        spots = [circle(22 + rnd.next() * 26, 64 + rnd.next() * 24, 0.8 + rnd.next() * 2.2, fill=RUST,
+        spots = [circle(18 + rnd.next() * 32, 60 + rnd.next() * 32, 0.8 + rnd.next() * 2.2, fill=RUST,
                         opacity=0.45 + rnd.next() * 0.3) for _ in range(10 if d == 2 else 5)]
         parts.append(group(*spots, clip_path=p.doc.clip(path(blade))))
-        parts.append(path("M36,50 L54,64 L48,60 L40,58 Z", fill=STEEL_DARK, stroke=OUTLINE, stroke_width=w * 0.6))
-    return parts, {"head": (34, 76)}
+        parts.append(path("M33,44 L57,62 L50,58 L40,55 Z", fill=STEEL_DARK, stroke=OUTLINE, stroke_width=w * 0.6))
+    return parts, {"head": (33, 76)}
 
 
 def tray_shape(p, cx, cy, hw, hh, depth):
@@ -383,34 +384,38 @@ def mallet(p, x, y, angle):
 
 
 def hand(p, x, y, damped):
-    """A hand seen from above: flat on the head (damped) or slapping and lifting off (open)."""
+    """A hand coming in from the upper right, palm down: flat on the head (damped) or slapping (open)."""
     d, w = p.detail, p.w
-    cx, cy = x + 4, y - 14 if not damped else y - 2
-    angle = 25
-    skin = p.rfill([(0, mix(HAND, "#fff", 0.3)), (0.7, HAND), (1, mix(HAND, "#7a4a2a", 0.4))], cx=0.4, cy=0.4, r=0.7)
-    fingers = []
-    spread = (-20, -7, 6, 19) if not damped else (-12, -4, 4, 12)
-    lengths = (14, 17, 16, 12)
+    arm = 40
+    lift = 0 if damped else 5
+    cx, cy = _along(x, y, arm, 13 + lift)
+    point = arm + 180
+    spread = (-17, -6, 5, 16) if not damped else (-11, -4, 3, 10)
+    lengths = (19, 24, 23, 17)
+    bones = []
     for a, length in zip(spread, lengths):
-        bx, by = _along(cx, cy, angle + a, 9)
-        tx, ty = _along(cx, cy, angle + a, 9 + length)
-        fingers.append((bx, by, tx, ty))
-    tbx, tby = _along(cx, cy, angle - 78, 8)
-    ttx, tty = _along(cx, cy, angle - 58, 20)
+        bx, by = _along(cx, cy, point + a, 5)
+        bones.append((bx, by) + _along(cx, cy, point + a, 5 + length))
+    tbx, tby = _along(cx, cy, point + 70, 5)
+    bones.append((tbx, tby) + _along(cx, cy, point + 62, 20))
+    wx, wy = _along(cx, cy, arm, 60)
+    skin = p.rfill([(0, mix(HAND, "#fff", 0.3)), (0.7, HAND), (1, mix(HAND, "#7a4a2a", 0.4))], cx=0.4, cy=0.4, r=0.7)
     parts = []
-    for bx, by, tx, ty in fingers + [(tbx, tby, ttx, tty)]:
-        parts.append(line(bx, by, tx, ty, stroke=OUTLINE, stroke_width=6.4 + w * 2, stroke_linecap="round"))
-    # Wrist leaving the picture at the lower right.
-    wx, wy = _along(cx, cy, angle + 180, 30)
-    parts.append(line(cx, cy, wx, wy, stroke=OUTLINE, stroke_width=14 + w * 2, stroke_linecap="round"))
-    parts.append(circle(cx, cy, 11 + w, fill=OUTLINE))
-    for bx, by, tx, ty in fingers + [(tbx, tby, ttx, tty)]:
-        parts.append(line(bx, by, tx, ty, stroke=HAND, stroke_width=6.4, stroke_linecap="round"))
-    parts.append(line(cx, cy, wx, wy, stroke=HAND, stroke_width=14, stroke_linecap="round"))
-    parts.append(circle(cx, cy, 11, fill=skin))
+    if not damped and d > 0:
+        # The slap's shadow on the head below the lifted hand.
+        sx, sy = _along(x, y, arm, 6)
+        parts.append(ellipse(sx, sy + 3, 15, 6, fill="#000", opacity=0.18))
+    for width, colour in ((6.4 + w * 2, OUTLINE), (6.4, HAND)):
+        for bx, by, tx, ty in bones:
+            parts.append(line(bx, by, tx, ty, stroke=colour, stroke_width=width - 1.4, stroke_linecap="round"))
+        parts.append(line(cx, cy, wx, wy, stroke=colour, stroke_width=width + 8, stroke_linecap="round"))
+        parts.append(ellipse(cx, cy, 10 + (width - 6.4) / 2, 10 + (width - 6.4) / 2, fill=colour,
+                             transform=f"rotate({arm} {cx:.2f} {cy:.2f})"))
+    parts.append(ellipse(cx, cy, 10, 10, fill=skin, transform=f"rotate({arm} {cx:.2f} {cy:.2f})"))
     if d > 0:
-        for bx, by, tx, ty in fingers:
-            mx, my = bx + (tx - bx) * 0.55, by + (ty - by) * 0.55
+        # Knuckle creases.
+        for bx, by, tx, ty in bones[:4]:
+            mx, my = bx + (tx - bx) * 0.5, by + (ty - by) * 0.5
             ox, oy = -(ty - by), tx - bx
             n = math.hypot(ox, oy) or 1
             parts.append(line(mx - ox / n * 2, my - oy / n * 2, mx + ox / n * 2, my + oy / n * 2, stroke="#8a5a3a",
@@ -430,10 +435,11 @@ def hit_marks(p, x, y, angle, size=1.0):
 
 
 def damp_marks(p, x, y):
-    return [path(f"M{x - 16},{y + 14} q4,-3 8,0 q4,3 8,0", fill="none", stroke=TEAL, stroke_width=1.8,
-                 stroke_linecap="round"),
-            path(f"M{x + 6},{y + 18} q4,-3 8,0 q4,3 8,0", fill="none", stroke=TEAL, stroke_width=1.8,
-                 stroke_linecap="round")]
+    """Flat strokes beside the pressing hand: the head stops ringing."""
+    w = 2.6 if p.detail == 0 else 1.6
+    return [line(x - 26, y + 3, x - 17, y + 3, stroke=TEAL, stroke_width=w, stroke_linecap="round"),
+            line(x - 24, y + 7, x - 19, y + 7, stroke=TEAL, stroke_width=w, stroke_linecap="round"),
+            line(x + 14, y + 7, x + 22, y + 7, stroke=TEAL, stroke_width=w, stroke_linecap="round")]
 
 
 def scene(p, obj, striker, where):
@@ -456,6 +462,15 @@ def scene(p, obj, striker, where):
     return parts + strike + marks
 
 
+# The part of the 100 x 100 box the small pictures show (x, y, size), so the object fills them.
+ICON_VIEW = {
+    "bassdrum": (4, 12, 86), "bucket": (6, 6, 88), "crowbar": (0, 16, 98), "pipe": (2, 10, 88),
+    "shovel": (4, 6, 96), "snare": (6, 14, 86), "snaretray": (6, 14, 86), "tom": (8, 10, 84), "tray": (-5, 14, 94),
+    "cymbal": (2, 18, 84), "cymbalmuted": (2, 18, 84), "cymbalbroken": (2, 18, 84), "knobsmall": (8, 26, 82),
+    "knoblarge": (2, 12, 92),
+}
+
+
 # --- The three sizes ------------------------------------------------------------------------------------
 
 def large(stem, obj, striker, where):
@@ -464,7 +479,10 @@ def large(stem, obj, striker, where):
     ground = doc.radial([(0, "#f6f0df"), (0.7, "#e6dcc4"), (1, "#c7b893")], cx=0.45, cy=0.4, r=0.75)
     doc.add(group(path(rounded_rect_path(0, 0, 160, 160, 6), fill=ground), filter_=doc.grain(0.6, 0.14, 91, 3)))
     shadow = doc.shadow(1.2, 2.2, 2.2, 0.4)
-    doc.add(group(*scene(p, obj, striker, where), transform="translate(10 12) scale(1.4)", filter_=shadow))
+    vx, vy, size = ICON_VIEW[obj]
+    fit = f"translate(16 16) scale({128 / size:.4f}) translate({-vx} {-vy})"
+    doc.add(group(group(*scene(p, obj, striker, where), transform=fit, filter_=shadow),
+                  clip_path=doc.clip(rect(1, 1, 158, 158, rx=5))))
     doc.add(path(rounded_rect_path(0.5, 0.5, 159, 159, 6), fill="none", stroke="#5b5140", stroke_width=1))
     return doc.picture(f"i_large_{stem}.png")
 
@@ -476,8 +494,12 @@ def pad(stem, obj, striker, where):
     disc = circle(c, c, r)
     ground = doc.radial([(0, "#f7f1e1"), (0.75, "#e3d8bd"), (1, "#bfae86")], cx=0.42, cy=0.38, r=0.7)
     doc.add(circle(c, c, r, fill=ground))
-    doc.add(group(group(*scene(p, obj, striker, where), transform="translate(8.5 9) scale(0.72)",
-                        filter_=doc.shadow(0.6, 1.2, 1.2, 0.35)), clip_path=doc.clip(disc)))
+    # The object's part of the box fills the disc, as in the list icon but with room to breathe.
+    vx, vy, size = ICON_VIEW[obj]
+    k = 66 / size
+    fit = f"translate(11 11) scale({k:.4f}) translate({-vx} {-vy})"
+    doc.add(group(group(*scene(p, obj, striker, where), transform=fit, filter_=doc.shadow(0.6, 1.2, 1.2, 0.35)),
+                  clip_path=doc.clip(disc)))
     # Glass-like rim light, then the edge.
     doc.add(circle(c, c, r - 0.8, fill="none", stroke="#fff", stroke_width=1, opacity=0.35))
     doc.add(circle(c, c, r, fill="none", stroke="#3a3226", stroke_width=1))
@@ -485,9 +507,11 @@ def pad(stem, obj, striker, where):
 
 
 def icon(stem, obj, striker, where):
+    vx, vy, size = ICON_VIEW[obj]
     doc = Doc(48, 48, 100, 100)
     p = Pen(doc, 0)
-    doc.add(group(*scene(p, obj, striker, where), transform="translate(-2 2) scale(1.02)"))
+    k = 100 / size
+    doc.add(group(*scene(p, obj, striker, where), transform=f"scale({k:.4f}) translate({-vx} {-vy})"))
     return doc.picture(f"i_list_{stem}.png")
 
 

@@ -44,9 +44,10 @@ class Doc:
         return f"url(#{gid})"
 
     def grain(self, frequency=0.9, amount=0.18, seed=3, octaves=2, stretch=1.0, dark=True):
-        """A filter that lays fine noise over what it is applied to, keeping its alpha."""
+        """A filter that lays fine noise over what it is applied to, keeping its alpha. A stretch below 1
+        draws long streaks along x (wood, brushed metal)."""
         fid = self.uid("g")
-        fx, fy = frequency, frequency * stretch
+        fx, fy = frequency * stretch, frequency
         tone = "0" if dark else "1"
         self.defs.append(
             f'<filter id="{fid}" x="0" y="0" width="100%" height="100%" color-interpolation-filters="sRGB">'

@@ -6,7 +6,6 @@
 #include "storage/ZTUnarchiver.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,23 +125,20 @@ protected:
 #else
         archive.setProvider (&files);
         ASSERT_TRUE (archive.open (TAMBRIX_ASSET_ARCHIVE)) << TAMBRIX_ASSET_ARCHIVE;
+        ASSERT_TRUE (juce::File (TAMBRIX_ASSET_ARCHIVE).loadFileAsData (archiveBytes));
 #endif
     }
 
     /** The entry names in table order, read from the table itself. */
     std::vector<std::string> entryNames() const
     {
-        juce::MemoryBlock whole;
-#ifdef TAMBRIX_ASSET_ARCHIVE
-        juce::File (TAMBRIX_ASSET_ARCHIVE).loadFileAsData (whole);
-#endif
         std::vector<std::string> names;
-        const auto* data = static_cast<const char*> (whole.getData());
+        const auto* data = static_cast<const char*> (archiveBytes.getData());
 
-        for (size_t i = 0; i < archive.getNumEntries() && 32 + 64 * (i + 1) <= whole.getSize(); ++i)
+        for (size_t i = 0; i < archive.getNumEntries() && 32 + 64 * (i + 1) <= archiveBytes.getSize(); ++i)
         {
             const auto* field = data + 32 + 64 * i;
-            names.emplace_back (field, strnlen (field, 64));
+            names.emplace_back (field, std::find (field, field + 64, '\0'));
         }
 
         return names;
@@ -163,6 +159,7 @@ protected:
 
     ZTFileDataProvider files;
     ZTUnarchiver archive;
+    juce::MemoryBlock archiveBytes;
 };
 } // namespace
 

@@ -76,6 +76,11 @@ $(find "$stage" -path '*vst3*' | sort)"
 
         cmp -s "$build/content/appdata/TambrixInstrument.zta" "$data/appdata/TambrixInstrument.zta" \
             || fail "installed instrument archive differs from the built one"
+        cmp -s "$build/content/appdata/Assets.zta" "$data/appdata/Assets.zta" \
+            || fail "installed asset archive differs from the built one"
+        for licence in LondrinaSolid-OFL.txt Overpass-OFL.txt; do
+            grep -q "SIL Open Font License" "$data/appdata/fonts/$licence" || fail "no font licence $licence"
+        done
 
         [ -f "$factory/01_Natural Sets/01_Default.tambrixpreset" ] || fail "no start-up preset Natural Sets/Default"
 
