@@ -23,7 +23,10 @@ if (firstAt EQUAL -1 OR NOT firstAt EQUAL lastAt)
 endif()
 
 string (REPLACE "${uncheckedStatement}" "${checkedStatement}" wrapperText "${wrapperText}")
-file (CONFIGURE OUTPUT "${vst3WrapperCopy}" CONTENT "${wrapperText}" @ONLY)
+# Written byte for byte, and replaced only when it changed, so a reconfigure recompiles nothing.
+file (WRITE "${vst3WrapperCopy}.new" "${wrapperText}")
+file (COPY_FILE "${vst3WrapperCopy}.new" "${vst3WrapperCopy}" ONLY_IF_DIFFERENT)
+file (REMOVE "${vst3WrapperCopy}.new")
 
 # The copy's own includes ("../utility/...") resolve against the module's VST3 folder.
 set_source_files_properties ("${vst3WrapperCopy}" PROPERTIES

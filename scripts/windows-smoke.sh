@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows VST3 and the Windows command-line host with MinGW-w64, then runs that
 # host under Wine, headless: it loads the plug-in, checks its description and renders a pattern with the
-# instrument archive installed in the Windows product data folder (C:\ProgramData\Zeltram\Tambrix inside
-# Wine's prefix). The render must match the Linux build's render of the same pattern. Then, on a private Xvfb
-# display, the Windows host opens the Windows editor under Wine and grabs its window; the picture must match
-# the Linux editor's loosely (same size, at least 90% of the pixels close).
+# instrument archive and the factory presets installed in the Windows product data folder
+# (C:\ProgramData\Zeltram\Tambrix inside Wine's prefix). The description and the renders must match the
+# Linux build's, made with the same content in a private product data folder (never the machine's own), so
+# both sides start from the factory start-up kit. Then, on a private Xvfb display, the Windows host opens the
+# Windows editor under Wine and grabs its window; the picture must match the Linux editor's loosely (same
+# size, at least 90% of the pixels close).
 #
 # Usage: scripts/windows-smoke.sh
 #
@@ -13,7 +15,8 @@
 #   TAMBRIX_LINUX_BUILD        Linux build tree for the reference render, for example build/release to
 #                              reuse CI's build (default: $TAMBRIX_WINDOWS_BUILD/linux)
 #   TAMBRIX_SMOKE_EXPECT_SOUND 1: fail on a silent render, 0: don't; by default 1 once the Linux build
-#                              has the build-instrument tool, which makes the test instrument
+#                              has the build-instrument tool, which makes the test instrument (the
+#                              build-presets tool, when present, makes the factory presets)
 #   TAMBRIX_SMOKE_TOLERANCE    largest allowed sample difference between the renders, per unit of the
 #                              larger of full scale and the Linux render's peak (default 2e-4)
 #   TAMBRIX_SMOKE_CLEAN_TOLERANCE  the same for the render without the dirt bus (default 1e-6)
@@ -62,11 +65,8 @@ fi
 linuxTargets=(Tambrix_VST3 tambrix-host)
 hasInstrumentTool=0
 hasAssets=0
+hasPresetTool=0
 linuxTargetList="$(cmake --build "$linuxBuild" --target help 2>/dev/null || true)"
-# The editor's pictures, the same file for both platforms.
-if grep -qE '^(\.\.\. )?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
-    linuxTargets+=(tambrix_assets)
-fi
 if grep -qE '^(\.\.\. )?build-instrument(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(build-instrument)
     hasInstrumentTool=1
@@ -76,13 +76,17 @@ if grep -qE '^(\.\.\. )?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(tambrix_assets)
     hasAssets=1
 fi
+if grep -qE '^(\.\.\. )?build-presets(:|$)' <<< "$linuxTargetList"; then
+    linuxTargets+=(build-presets)
+    hasPresetTool=1
+fi
 quietly linux-build timeout 1500 cmake --build "$linuxBuild" --parallel "$jobs" --target "${linuxTargets[@]}"
 linuxBundle="$(find "$linuxBuild" -path '*/Tambrix_artefacts/*' -type d -name Tambrix.vst3 | head -n 1)"
 linuxHost="$(find "$linuxBuild/tools/tambrix-host" -type f -name tambrix-host -perm -u+x | head -n 1)"
 [ -n "$linuxBundle" ] || fail "no Linux bundle below $linuxBuild"
 [ -n "$linuxHost" ] || fail "no Linux host below $linuxBuild"
 
-# --- Test instrument ------------------------------------------------------------------------------------
+# --- Content --------------------------------------------------------------------------------------------
 
 expectSound="${TAMBRIX_SMOKE_EXPECT_SOUND:-$hasInstrumentTool}"
 winData="$WINEPREFIX/drive_c/ProgramData/Zeltram/Tambrix"
@@ -90,8 +94,10 @@ winData="$WINEPREFIX/drive_c/ProgramData/Zeltram/Tambrix"
 # mount namespace, so the real product data folder is never touched.
 linuxDataRoot="$smoke/linux-opt"
 mkdir -p "$linuxDataRoot"
-# Both data folders hold the same archives and nothing else, so both renders start from the same state.
+# Both data folders hold the same content (the archives and the factory banks) and nothing else, so both
+# sides start from the same state.
 rm -rf "$winData"
+mkdir -p "$winData" "$linuxDataRoot/Zeltram/Tambrix"
 
 if [ "$hasAssets" = 1 ]; then
     assets="$linuxBuild/content/appdata/Assets.zta"
@@ -115,6 +121,33 @@ if [ "$hasInstrumentTool" = 1 ]; then
 else
     log "no build-instrument tool yet: rendering without an instrument"
 fi
+
+if [ "$hasPresetTool" = 1 ]; then
+    presetTool="$(find "$linuxBuild/tools/build-presets" -type f -name build-presets -perm -u+x | head -n 1)"
+    presetsStamp="$out/presets/factory-presets.stamp"
+    if [ ! -f "$presetsStamp" ] || [ "$presetTool" -nt "$presetsStamp" ]; then
+        log "writing the factory presets"
+        timeout 300 "$presetTool" "$out/presets" >/dev/null || fail "build-presets failed"
+        touch "$presetsStamp"
+    fi
+    [ -d "$out/presets/Factory Presets" ] || fail "build-presets wrote no $out/presets/Factory Presets"
+    cp -R "$out/presets/Factory Presets" "$winData/"
+    cp -R "$out/presets/Factory Presets" "$linuxDataRoot/Zeltram/Tambrix/"
+else
+    log "no build-presets tool yet: comparing without factory presets"
+fi
+
+unshare --mount --map-root-user true 2>/dev/null ||
+    fail "this machine refuses private mount namespaces (unshare), needed to run without touching /opt"
+case "$(realpath "$linuxHost") $(realpath "$linuxBundle") $smoke" in
+    /opt/* | *" /opt/"*) fail "the Linux build must not lie below /opt, which the reference runs hide" ;;
+esac
+
+# The Linux host with the private data folder standing in for /opt.
+runLinuxHost() {
+    timeout 180 unshare --mount --map-root-user --propagation private \
+        sh -c 'mount --bind "$0" /opt && exec "$@"' "$linuxDataRoot" "$linuxHost" "$@"
+}
 
 # --- Under Wine: describe and render --------------------------------------------------------------------
 
@@ -140,7 +173,7 @@ for line in "name: Tambrix" "vendor: Zeltram" "version: 1.0.1" "category: Instru
 $(sed -n '1,/^parameters:/p' "$smoke/info-windows.txt")"
 done
 
-"$linuxHost" --info "$linuxBundle" > "$smoke/info-linux.txt" 2> "$smoke/info-linux.err" ||
+runLinuxHost --info "$linuxBundle" > "$smoke/info-linux.txt" 2> "$smoke/info-linux.err" ||
     fail "the Linux host could not describe the plug-in: $(cat "$smoke/info-linux.err")"
 # Everything but the file's path is the same on both platforms, the parameter list included.
 if ! diff <(grep -v '^file: ' "$smoke/info-linux.txt") <(grep -v '^file: ' "$smoke/info-windows.txt") \
@@ -160,12 +193,6 @@ for pad in $(seq 0 11); do
 done
 pattern="${pattern%,}"
 renderOptions=(--pattern "$pattern" --seconds 4 --rate 44100 --block 512 --bits 32)
-
-unshare --mount --map-root-user true 2>/dev/null ||
-    fail "this machine refuses private mount namespaces (unshare), needed to render without touching /opt"
-case "$(realpath "$linuxHost") $(realpath "$linuxBundle") $smoke" in
-    /opt/* | *" /opt/"*) fail "the Linux build must not lie below /opt, which the reference render hides" ;;
-esac
 
 cat > "$smoke/compare.py" <<'EOF'
 import math
@@ -250,9 +277,7 @@ renderAndCompare() {
         fail "the Windows render failed: $(cat "$smoke/$name-windows.txt")"
 
     log "$name: rendering the Linux reference"
-    timeout 180 unshare --mount --map-root-user --propagation private \
-        sh -c 'mount --bind "$0" /opt && exec "$@"' "$linuxDataRoot" \
-        "$linuxHost" "$linuxBundle" --render "$smoke/$name-linux.wav" "${renderOptions[@]}" "$@" \
+    runLinuxHost "$linuxBundle" --render "$smoke/$name-linux.wav" "${renderOptions[@]}" "$@" \
         > "$smoke/$name-linux.txt" 2>&1 || fail "the Linux render failed: $(cat "$smoke/$name-linux.txt")"
 
     python3 "$smoke/compare.py" "$smoke/$name-linux.wav" "$smoke/$name-windows.wav" "$limit" "$expectSound" "$name"
@@ -270,10 +295,9 @@ renderAndCompare full "$tolerance"
 # the Windows host opens the Windows editor and grabs it as the Linux host grabs the Linux one, with the same
 # asset archive, and the two pictures must match loosely (fonts rasterise a little differently).
 
-assetArchive="$linuxBuild/content/appdata/Assets.zta"
 if ! command -v Xvfb > /dev/null; then
     log "editor: no Xvfb, screenshot comparison skipped"
-elif [ ! -f "$assetArchive" ]; then
+elif [ "$hasAssets" != 1 ]; then
     log "editor: no asset archive in the Linux build, screenshot comparison skipped"
 else
     source "$root/tests/support/private-display.sh"
@@ -293,11 +317,11 @@ else
             fail "wineboot could not create the prefix for the editor"
         touch "$x11Prefix/.tambrix-x11"
     fi
+    # The same content as the renders had, on both sides.
     x11Data="$x11Prefix/drive_c/ProgramData/Zeltram/Tambrix"
     rm -rf "$x11Data"
-    mkdir -p "$x11Data/appdata" "$linuxDataRoot/Zeltram/Tambrix/appdata"
-    cp "$assetArchive" "$x11Data/appdata/Assets.zta"
-    cp "$assetArchive" "$linuxDataRoot/Zeltram/Tambrix/appdata/Assets.zta"
+    mkdir -p "$x11Data"
+    cp -R "$winData/." "$x11Data/"
 
     log "editor: grabbing the Windows window under Wine"
     WINEPREFIX="$x11Prefix" timeout 180 "$wine" "$winHost" "$(windowsPath "$winPlugin")" \

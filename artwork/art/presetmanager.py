@@ -14,12 +14,16 @@ RADIUS = 12
 
 def _corner(doc):
     c = EDGE + RADIUS
-    shadow = doc.radial([(0, "#000", 0.12), (RADIUS / (RADIUS + EDGE), "#000", 0.12), (1, "#000", 0)],
-                        cx=c, cy=c, r=RADIUS + EDGE, units="userSpaceOnUse")
+    # The shadow is round only inside the corner's quarter; beyond it, it matches the edge pieces exactly.
+    round_shadow = doc.radial([(0, "#000", 0.12), (RADIUS / c, "#000", 0.12), (1, "#000", 0)], cx=c, cy=c, r=c,
+                              units="userSpaceOnUse")
+    top_shadow = doc.linear([(0, "#000", 0), (1, "#000", 0.12)], x1=0, y1=0, x2=0, y2=EDGE, units="userSpaceOnUse")
+    left_shadow = doc.linear([(0, "#000", 0), (1, "#000", 0.12)], x1=0, y1=0, x2=EDGE, y2=0, units="userSpaceOnUse")
     outer = f"M{EDGE},{32} V{c} A{RADIUS},{RADIUS} 0 0 1 {c},{EDGE} H32 V32 Z"
     inner = f"M{EDGE + 1},{32} V{c} A{RADIUS - 1},{RADIUS - 1} 0 0 1 {c},{EDGE + 1} H32 V32 Z"
-    return [path(f"M0,32 V{c} A{c},{c} 0 0 1 {c},0 H32 V32 Z", fill=shadow), path(outer, fill=RIM),
-            path(inner, fill=FILL)]
+    return [path(f"M0,{c} A{c},{c} 0 0 1 {c},0 L{c},{c} Z", fill=round_shadow),
+            rect(c, 0, 32 - c, EDGE, fill=top_shadow), rect(0, c, EDGE, 32 - c, fill=left_shadow),
+            path(outer, fill=RIM), path(inner, fill=FILL)]
 
 
 def _edge(doc):

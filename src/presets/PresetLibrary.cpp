@@ -122,12 +122,13 @@ bool PresetLibrary::scanBank (int bankIndex)
 
     bank.presets.clear();
 
-    // The extension is matched ignoring case, as on the target platform's file system.
-    const auto files =
-        ProductFolderLocator::listFolder (folder, juce::File::findFiles, juce::String ("*.") + fileExtension);
     // Only the user bank is written to, so only it can hold what a killed save left behind.
     if (bank.writable)
         ProductFolderLocator::removeStaleTemporaryFiles (folder, juce::String ("*.") + fileExtension);
+
+    // The extension is matched ignoring case, as on the target platform's file system.
+    const auto files =
+        ProductFolderLocator::listFolder (folder, juce::File::findFiles, juce::String ("*.") + fileExtension);
 
     for (const auto& path : files)
     {

@@ -235,6 +235,53 @@ TEST_F (AssetArchiveTest, PicturesKeepTheGroundsTheirDrawingCodeNeeds)
     }
 }
 
+TEST_F (AssetArchiveTest, PicturesFitTheLayoutAroundThem)
+{
+    // Naturally sized pictures move the editor's layout: sizes in design units (half the pixels).
+    const auto designWidth = [this] (const char* name) { return (float) decode (name).getWidth() / 2.0f; };
+    const auto designHeight = [this] (const char* name) { return (float) decode (name).getHeight() / 2.0f; };
+
+    struct Case
+    {
+        float value, limit; // value must not pass limit
+        const char* why;
+    };
+
+    const auto reverbHeight = designHeight ("reverb_background.png");
+    const auto testCard = decode ("tv_testbild.png");
+    const auto flicker = decode ("tv_flimmer.png");
+    const auto frame = decode ("list_scale9.png");
+
+    const Case cases[] = {
+        { reverbHeight / 2.0f + 10.0f + designHeight ("dirt_label.png"),
+          215.0f,
+          "dirt label ends above the dirt button" },
+        { 8.0f + designHeight ("tone_label.png"), 48.0f, "tone label ends above its knobs" },
+        { 8.0f + designHeight ("reverb_label.png"), 42.0f, "reverb label ends above the room button" },
+        { 905.0f + designWidth ("preset_label.png"), 954.0f, "preset label ends before the preset bar" },
+        { designWidth ("master_label.png"), 142.0f, "master label fits between the eyes" },
+        { 328.0f, 400.0f - designHeight ("zeltr_logo.png") - 34.0f, "logo starts below the dial" },
+        { 173.0f + designHeight ("velocity_label.png"), 197.0f, "velocity label ends above its knobs" },
+        { 11.0f + designHeight ("instrument_settings_label.png"), 69.0f, "page title ends above the knobs" },
+        { 258.0f + designWidth ("instrument_settings_label.png"), 560.0f, "page title ends before the back button" },
+        { designWidth ("instr_background.png"), 601.0f, "backdrop stays inside the popup" },
+        { (float) testCard.getWidth() / 2.0f, 107.0f, "test card fits the television" },
+        { (float) testCard.getHeight() / 2.0f, 76.0f, "test card fits the television" },
+        { (float) frame.getWidth(), 31.0f, "list frame corners leave the dirt list room for four rows" },
+        { designWidth ("pad_gain_btn_bg.png"), 88.0f, "gain plate stays inside its knob" },
+        { designWidth ("i_pad_01_bassdrum_mallet.png"), 88.0f, "pad picture stays inside the gain knob" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_LE (c.value, c.limit);
+    }
+
+    EXPECT_EQ (frame.getWidth(), frame.getHeight()) << "nine-piece corners are drawn square";
+    EXPECT_EQ (flicker.getBounds(), testCard.getBounds()) << "the flicker is stretched over the test card";
+}
+
 TEST_F (AssetArchiveTest, FontLoadsAndCoversTheEditorsText)
 {
     unsigned size = 0;

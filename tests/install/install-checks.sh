@@ -72,7 +72,8 @@ case "$check" in
         library="$bundle/Contents/$(uname -m)-linux/Tambrix.so"
         [ -f "$library" ] || fail "no plug-in library at $library; bundle holds:
 $(find "$stage" -path '*vst3*' | sort)"
-        nm -D --defined-only "$library" | grep -qw GetPluginFactory || fail "$library exports no VST3 factory"
+        # grep reads to the end: with -q it would stop early, and pipefail would report nm's broken pipe.
+        nm -D --defined-only "$library" | grep -w GetPluginFactory > /dev/null || fail "$library exports no VST3 factory"
 
         cmp -s "$build/content/appdata/TambrixInstrument.zta" "$data/appdata/TambrixInstrument.zta" \
             || fail "installed instrument archive differs from the built one"

@@ -160,7 +160,7 @@ TEST_F (PresetFileTest, SavingReplacesTheFileOfTheSameNameWhateverItsCase)
     auto& presets = scan();
     const auto userBank = presets.getFirstWritableBankIndex();
     ASSERT_EQ (presets.getBanks()[userBank].presets.size(), 3) << "the two spellings are one preset";
-    ASSERT_TRUE (presets.selectPresetByName ("User Presets", "BIG KIT"));
+    ASSERT_TRUE (presets.selectPreset (userBank, 1));
 
     auto state = makePayload (8, 'n');
     ASSERT_TRUE (presets.savePreset (state, "Big Kit", userBank));
@@ -414,11 +414,11 @@ TEST_F (PresetFileTest, TheScanRemovesStaleTemporaryFilesOfKilledSaves)
 TEST_F (PresetFileTest, CaseTwinsLeftByAKilledSaveAreOnePresetTheNewerOne)
 {
     const auto older = writePreset (data, "User Presets/big kit.tambrixpreset", 'o');
-    const auto newer = writePreset (data, "User Presets/Big Kit.tambrixpreset", 'n');
+    writePreset (data, "User Presets/Big Kit.tambrixpreset", 'n');
     writePreset (data, "User Presets/Zed.tambrixpreset", 'z');
     ASSERT_TRUE (older.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1)));
 
-    if (! older.exists() || ! newer.exists())
+    if (data.getFolder().getChildFile ("User Presets").getNumberOfChildFiles (juce::File::findFiles) != 3)
         GTEST_SKIP() << "the file system ignores case";
 
     auto& presets = scan();

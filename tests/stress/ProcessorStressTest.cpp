@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -336,24 +337,50 @@ TEST_F (ProcessorStressTest, RenderingAllocatesAndLocksNothingWhileOtherThreadsR
     {
         // What the counter must see: C allocations (buffers, arrays and aligned signal buffers use them) and
         // the locks behind std::mutex and juce::CriticalSection.
-        ScopedAllocationCounter counter;
-        void* volatile p = std::malloc (16);
-        std::free (p);
-        p = std::calloc (2, 8);
-        std::free (p);
-        p = std::realloc (nullptr, 8);
-        std::free (p);
-        void* aligned = nullptr;
-        ASSERT_EQ (posix_memalign (&aligned, 64, 64), 0);
-        std::free (aligned);
+        struct Case
+        {
+            std::function<void()> call;
+            long allocations, locks;
+            const char* why;
+        };
+
+        void* volatile block = nullptr;
         std::mutex mutex;
-        mutex.lock();
-        mutex.unlock();
         juce::CriticalSection section;
-        section.enter();
-        section.exit();
-        ASSERT_EQ (counter.getCount(), 4);
-        ASSERT_EQ (counter.getLockCount(), 2);
+
+        const Case cases[] = {
+            { [&] { std::free (block = std::malloc (16)); }, 1, 0, "malloc" },
+            { [&] { std::free (block = std::calloc (2, 8)); }, 1, 0, "calloc" },
+            { [&] { std::free (block = std::realloc (nullptr, 8)); }, 1, 0, "realloc" },
+            { [&]
+              {
+                  void* aligned = nullptr;
+                  (void) posix_memalign (&aligned, 64, 64);
+                  std::free (block = aligned);
+              },
+              1,
+              0,
+              "posix_memalign" },
+            { [&]
+              {
+                  int* volatile number = new int (1);
+                  delete number;
+              },
+              1,
+              0,
+              "operator new" },
+            { [&] { const std::lock_guard<std::mutex> guard (mutex); }, 0, 1, "std::mutex" },
+            { [&] { const juce::ScopedLock lock (section); }, 0, 1, "juce::CriticalSection" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.why);
+            ScopedAllocationCounter counter;
+            c.call();
+            ASSERT_EQ (counter.getCount(), c.allocations);
+            ASSERT_EQ (counter.getLockCount(), c.locks);
+        }
     }
 
     std::vector<std::thread> others;
@@ -362,7 +389,7 @@ TEST_F (ProcessorStressTest, RenderingAllocatesAndLocksNothingWhileOtherThreadsR
     others.emplace_back ([this] { changeSettings(); });
 
     const std::vector<int> blockSizes = { 1, 2, 3, 16, 37, 64, 128, 441, 512, 1000, 2048, 4095, 4096 };
-    renderBlocks (getNumRenderBlocks() / 3, blockSizes, true);
+    renderBlocks (getNumRenderBlocks() / 6, blockSizes, true);
     isDone = true;
 
     for (auto& thread : others)

@@ -66,6 +66,14 @@ void onSanitizerFree (const volatile void*) noexcept {}
 const int sanitizerHooks = __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation, onSanitizerFree);
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define TAMBRIX_COUNTS_ALIGNED_ALLOCATION 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TAMBRIX_COUNTS_ALIGNED_ALLOCATION 1
+#endif
+#endif
+
 void* allocate (std::size_t size)
 {
     // Counted by malloc itself.
@@ -86,6 +94,16 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
+
+#if TAMBRIX_COUNTS_ALIGNED_ALLOCATION
+// ThreadSanitizer's posix_memalign runs no allocation hook: counted here, then passed on to it.
+extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    static std::atomic<int (*) (void**, std::size_t, std::size_t)> next { nullptr };
+    countAllocation();
+    return nextDefinition (next, "posix_memalign") (result, alignment, size);
+}
+#endif
 
 #if ! TAMBRIX_SANITIZED_ALLOCATOR
 // The C library's allocator under its own names, so these replacements only count and pass on.
