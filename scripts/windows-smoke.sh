@@ -71,8 +71,9 @@ if grep -qE '^(\.\.\. )?build-instrument(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(build-instrument)
     hasInstrumentTool=1
 fi
-# The Windows build takes the asset archive the Linux build packs: the pictures are the same files.
-if grep -qE '^(\.\.\. )?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
+# The Windows build takes the asset archive the Linux build packs: the pictures are the same files. Ninja
+# names this custom target by its path below CMakeFiles.
+if grep -qE '^(\.\.\. )?(.*/CMakeFiles/)?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(tambrix_assets)
     hasAssets=1
 fi
