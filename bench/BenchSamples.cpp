@@ -1,7 +1,7 @@
 #include "BenchSamples.h"
 
-#include "processor/CompressedSampleEncoder.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/SamplerEngine.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,14 +16,14 @@ endif()
 add_library (tambrix_warnings INTERFACE)
 target_link_libraries (tambrix_warnings INTERFACE juce::juce_recommended_warning_flags)
 
-# Links a test, tool or benchmark executable against the core library, with the core library's
-# include folders and JUCE definitions.
+# Links a test, tool, benchmark or fuzzer against the core library and the tools' writers
+# (tools/writers); the framework's headers and definitions come with them. The plug-in's own definitions (JucePlugin_Build_*) are copied, so that code
+# outside the plug-in sees the framework's headers exactly as the plug-in's code does.
 function (tambrix_link_core target)
-    target_link_libraries (${target} PRIVATE Tambrix tambrix_flags tambrix_warnings
+    target_link_libraries (${target} PRIVATE Tambrix tambrix_writers tambrix_flags tambrix_warnings
         juce::juce_recommended_config_flags)
-    target_include_directories (${target} PRIVATE
-        $<TARGET_PROPERTY:Tambrix,INCLUDE_DIRECTORIES>
-        "${PROJECT_SOURCE_DIR}/src")
+    # tools/common: header-only helpers of the tools (their argument loops).
+    target_include_directories (${target} PRIVATE "${PROJECT_SOURCE_DIR}/tools")
     target_compile_definitions (${target} PRIVATE
-        $<TARGET_PROPERTY:Tambrix,COMPILE_DEFINITIONS>)
+        "$<FILTER:$<TARGET_PROPERTY:Tambrix,COMPILE_DEFINITIONS>,INCLUDE,^JucePlugin_|^JUCE_SHARED_CODE>")
 endfunction()

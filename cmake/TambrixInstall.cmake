@@ -1,4 +1,4 @@
-# Content built at build time and the install rules: the VST3 bundle goes where Linux hosts look for VST3
+# The install rules: the VST3 bundle goes where Linux hosts look for VST3
 # plug-ins, the instrument archive and the factory presets into the product data folder.
 #
 #   cmake --install <build folder>                      bundle to /usr/local/lib/vst3, data to /opt/Zeltram/Tambrix
@@ -20,51 +20,14 @@ install (DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Tambrix_VST3,JUCE_PLUGIN_ARTE
          USE_SOURCE_PERMISSIONS
          COMPONENT plugin)
 
-if (NOT TAMBRIX_BUILD_TOOLS OR NOT TARGET build-instrument OR NOT TARGET build-presets OR NOT TARGET build-assets)
+# The content itself comes from TambrixContent.cmake.
+if (NOT TARGET tambrix_content)
     message (STATUS "Tambrix: content tools not built; cmake --install puts the plug-in only")
     return()
 endif()
 
-set (TAMBRIX_CONTENT_DIR "${CMAKE_BINARY_DIR}/content")
-set (instrumentArchive "${TAMBRIX_CONTENT_DIR}/appdata/TambrixInstrument.zta")
-set (presetsStamp "${TAMBRIX_CONTENT_DIR}/factory-presets.stamp")
-
-add_custom_command (OUTPUT "${instrumentArchive}"
-                    COMMAND build-instrument "${TAMBRIX_CONTENT_DIR}"
-                    DEPENDS build-instrument
-                    COMMENT "Synthesising the instrument archive"
-                    VERBATIM)
-
-# The preset program replaces the whole "Factory Presets" folder, so a renamed kit leaves no stale file.
-add_custom_command (OUTPUT "${presetsStamp}"
-                    COMMAND build-presets "${TAMBRIX_CONTENT_DIR}"
-                    COMMAND "${CMAKE_COMMAND}" -E touch "${presetsStamp}"
-                    DEPENDS build-presets
-                    COMMENT "Writing the factory presets"
-                    VERBATIM)
-
-# The editor's pictures and font, drawn by the artwork step (cmake/TambrixResources.cmake).
-set (assetArchive "${TAMBRIX_CONTENT_DIR}/appdata/Assets.zta")
-
-add_custom_command (OUTPUT "${assetArchive}"
-                    COMMAND build-assets "${assetArchive}" "${TAMBRIX_ARTWORK_DIR}/png/archive"
-                            "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-Light.ttf"
-                    DEPENDS build-assets "${TAMBRIX_ARTWORK_DIR}/artwork.stamp"
-                            "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-Light.ttf"
-                    COMMENT "Packing the asset archive"
-                    VERBATIM)
-add_custom_target (tambrix_assets ALL DEPENDS "${assetArchive}")
-
-add_custom_target (tambrix_content ALL DEPENDS "${instrumentArchive}" "${presetsStamp}" "${assetArchive}")
-
-# The test reads the archive this build made.
-if (TARGET tambrix_tests)
-    add_dependencies (tambrix_tests tambrix_assets)
-    target_compile_definitions (tambrix_tests PRIVATE TAMBRIX_ASSET_ARCHIVE="${assetArchive}")
-endif()
-
-install (FILES "${instrumentArchive}" "${assetArchive}" DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata"
-         COMPONENT content)
+install (FILES "${TAMBRIX_INSTRUMENT_ARCHIVE}" "${TAMBRIX_ASSET_ARCHIVE}"
+         DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata" COMPONENT content)
 # The fonts' licence texts, beside the archive that holds one of them (the other two are in the plug-in).
 install (FILES "${TAMBRIX_ARTWORK_DIR}/fonts/LondrinaSolid-OFL.txt" "${TAMBRIX_ARTWORK_DIR}/fonts/Overpass-OFL.txt"
          DESTINATION "${TAMBRIX_DATA_INSTALL_DIR}/appdata/fonts" COMPONENT content)

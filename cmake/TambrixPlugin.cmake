@@ -1,5 +1,7 @@
-# The plug-in and its shared-code static library `Tambrix`, which holds all of the system's own code
-# and the JUCE modules; tests, tools and benchmarks link that library.
+# The plug-in and its shared-code static library `Tambrix`, which holds all of the system's own code; tests,
+# tools and benchmarks link that library, and it links the framework's modules (TambrixFramework.cmake).
+include (TambrixFramework)
+
 juce_add_plugin (Tambrix
     PRODUCT_NAME "Tambrix"
     COMPANY_NAME "Zeltram"
@@ -27,28 +29,11 @@ include (TambrixResources OPTIONAL)
 
 target_include_directories (Tambrix PUBLIC "${PROJECT_SOURCE_DIR}/src")
 
-target_compile_definitions (Tambrix PUBLIC
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
-    JUCE_USE_MP3AUDIOFORMAT=0
-    JUCE_USE_LAME_AUDIO_FORMAT=0
-    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1
-    JUCE_MODAL_LOOPS_PERMITTED=1)
-
 target_link_libraries (Tambrix
     PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_gui_extra
-        juce::juce_dsp
         tambrix_warnings
     PUBLIC
+        tambrix_framework
         tambrix_flags
         juce::juce_recommended_config_flags)
 

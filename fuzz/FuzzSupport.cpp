@@ -1,10 +1,10 @@
 #include "FuzzSupport.h"
 
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/TambrixAudioProcessor.h"
-#include "processor/WavSampleWriter.h"
 #include "storage/ProductDataFolder.h"
-#include "storage/ZTArchiveWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <juce_events/juce_events.h>
 

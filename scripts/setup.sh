@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib/packages.sh"
 
 ensure_packages \
-    build-essential cmake ninja-build pkg-config ccache git util-linux \
+    build-essential cmake ninja-build pkg-config ccache git util-linux clang-format \
     juce-modules-source \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev \

@@ -1,6 +1,6 @@
 #include "editor/TelevisionView.h"
 
-#include "effects/Float4.h"
+#include "effects/XorshiftRandom.h"
 
 #include <cmath>
 

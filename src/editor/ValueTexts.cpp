@@ -1,6 +1,6 @@
 #include "editor/ValueTexts.h"
 
-#include "effects/Float4.h"
+#include "effects/Decibels.h"
 #include "processor/ParameterTables.h"
 #include "processor/ZTParameterManager.h"
 

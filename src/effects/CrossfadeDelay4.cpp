@@ -7,9 +7,9 @@ Float4 CrossfadeDelay4::process (Float4 in) noexcept
     if (crossfadeCountdown > 0)
     {
         --crossfadeCountdown;
-        const auto f = broadcast (static_cast<float> (crossfadeCountdown)) * crossfadeStep;
+        const auto f = simd::broadcast (static_cast<float> (crossfadeCountdown)) * crossfadeStep;
         slotGain[1 - activeSlot] = f;
-        slotGain[activeSlot] = one4() - f;
+        slotGain[activeSlot] = simd::one4() - f;
     }
     else if (bypassed)
     {
@@ -19,7 +19,7 @@ Float4 CrossfadeDelay4::process (Float4 in) noexcept
 
     if (readsSlots)
     {
-        output = zero4();
+        output = simd::zero4();
 
         for (int slot = 0; slot < 2; ++slot)
         {
@@ -36,7 +36,7 @@ void CrossfadeDelay4::startCrossfade (Float4 newDelay) noexcept
 {
     activeSlot = 1 - activeSlot;
     slotDelay[activeSlot] = newDelay;
-    slotGain[activeSlot] = zero4();
+    slotGain[activeSlot] = simd::zero4();
     crossfadeCountdown = crossfadeLength;
     bypassed = isAllZero (newDelay);
 }

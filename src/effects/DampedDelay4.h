@@ -21,7 +21,7 @@ struct DampedDelay4 : DelayLine4
     /** One sample: the damped delayed value y is returned, (y + in) * feedbackGain is stored. */
     Float4 process (Float4 in) noexcept;
 
-    void setSampleRate (float newSampleRate) noexcept { sampleRate = broadcast (newSampleRate); }
+    void setSampleRate (float newSampleRate) noexcept { sampleRate = simd::broadcast (newSampleRate); }
 
     /** The damped read of the line, shared with the modulated line. */
     Float4 readDamped() noexcept
@@ -42,8 +42,8 @@ struct DampedDelay4 : DelayLine4
 
 inline Float4 DampedDelay4::process (Float4 in) noexcept
 {
-    if (buffer == nullptr)
-        return zero4();
+    if (buffer.isEmpty())
+        return simd::zero4();
 
     const auto y = readDamped();
     buffer[writeIndex] = (y + in) * feedbackGain;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "effects/LinearRamp.h"
 #include "effects/ZTDampforge.h"
-#include "processor/LinearRamp.h"
 
 /** The squeeze of the dirt bus plus the three-band tone stage of the clean bus, which shares its band
     split.

@@ -1,39 +1,33 @@
 #include "effects/DelayLine4.h"
 
-DelayLine4::~DelayLine4()
-{
-    freeAligned (buffer);
-}
-
 bool DelayLine4::resize (int n) noexcept
 {
-    if (buffer != nullptr && size == n)
+    if (! buffer.isEmpty() && size == n)
     {
-        std::memset (static_cast<void*> (buffer), 0, sizeof (Float4) * static_cast<size_t> (size));
+        buffer.clear();
     }
     else
     {
-        freeAligned (buffer);
-        buffer = nullptr;
+        buffer.release();
         size = juce::jmax (0, n);
-        sizeAsFloat4 = broadcast (static_cast<float> (size));
-        delay = min4 (delay, broadcast (static_cast<float> (juce::jmax (0, size - 1))));
+        sizeAsFloat4 = simd::broadcast (static_cast<float> (size));
+        delay = min4 (delay, simd::broadcast (static_cast<float> (juce::jmax (0, size - 1))));
 
         if (size > 0)
-            buffer = allocateFloat4Array (static_cast<size_t> (size));
+            buffer.allocate (static_cast<size_t> (size));
 
-        if (buffer == nullptr)
+        if (buffer.isEmpty())
         {
             size = 0;
-            sizeAsFloat4 = zero4();
+            sizeAsFloat4 = simd::zero4();
             writeIndex = 0;
-            readPosition = zero4();
-            previous = zero4();
+            readPosition = simd::zero4();
+            previous = simd::zero4();
             return n <= 0;
         }
     }
 
-    readPosition = zero4();
+    readPosition = simd::zero4();
     writeIndex = 0;
     setDelay (delay);
     return true;
@@ -41,21 +35,20 @@ bool DelayLine4::resize (int n) noexcept
 
 void DelayLine4::clear() noexcept
 {
-    if (buffer != nullptr)
-        std::memset (static_cast<void*> (buffer), 0, sizeof (Float4) * static_cast<size_t> (size));
+    buffer.clear();
 
     writeIndex = 0;
-    readPosition = zero4();
+    readPosition = simd::zero4();
     setDelay (delay);
 }
 
 Float4 DelayLine4::allpass (Float4 x, Float4 g) noexcept
 {
-    if (buffer == nullptr)
+    if (buffer.isEmpty())
         return x;
 
     auto d = readAndKeep();
-    selectIfLessOrEqual (d, delay, zero4(), x);
+    selectIfLessOrEqual (d, delay, simd::zero4(), x);
 
     const auto w = x + g * d;
     buffer[writeIndex] = w;

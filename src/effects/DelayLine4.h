@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Float4.h"
+#include "effects/AlignedFloat4Buffer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +17,6 @@
 struct DelayLine4
 {
     DelayLine4() = default;
-    ~DelayLine4();
 
     /** Sizes the line to n entries (n <= 0 frees it) and clears it; the same size only clears. Returns false
         when the allocation failed, leaving the line without a buffer.
@@ -30,46 +29,47 @@ struct DelayLine4
     void setDelay (Float4 samples) noexcept
     {
         // max4 yields its second operand for NaN lanes, so NaN becomes 0 before the upper clamp.
-        delay = max4 (samples, zero4());
+        delay = max4 (samples, simd::zero4());
 
         // Without a buffer the delay is kept as given; resize clamps it to the new size.
         if (size > 0)
-            delay = min4 (delay, broadcast (static_cast<float> (size - 1)));
+            delay = min4 (delay, simd::broadcast (static_cast<float> (size - 1)));
 
         const auto wholePart = truncate4 (delay);
         fraction = delay - wholePart;
-        oneMinusFraction = one4() - fraction;
+        oneMinusFraction = simd::one4() - fraction;
 
-        if (buffer == nullptr)
+        if (buffer.isEmpty())
         {
-            readPosition = zero4();
-            previous = zero4();
+            readPosition = simd::zero4();
+            previous = simd::zero4();
             return;
         }
 
-        readPosition = broadcast (static_cast<float> (writeIndex)) - wholePart;
+        readPosition = simd::broadcast (static_cast<float> (writeIndex)) - wholePart;
         wrapBelowZero (readPosition, sizeAsFloat4);
 
-        auto olderPosition = readPosition - one4();
+        auto olderPosition = readPosition - simd::one4();
         wrapBelowZero (olderPosition, sizeAsFloat4);
-        previous = gather (buffer, olderPosition);
+        previous = gather (buffer.data(), olderPosition);
     }
 
     /** Zeroes the buffer, puts the write index and read position at 0 and applies the delay again. */
     void clear() noexcept;
 
-    bool hasBuffer() const noexcept { return buffer != nullptr; }
+    bool hasBuffer() const noexcept { return ! buffer.isEmpty(); }
 
     /** The interpolated read at the current read position and fraction. */
     Float4 read() const noexcept
     {
-        return buffer == nullptr ? zero4() : oneMinusFraction * gather (buffer, readPosition) + fraction * previous;
+        return buffer.isEmpty() ? simd::zero4()
+                                : oneMinusFraction * gather (buffer.data(), readPosition) + fraction * previous;
     }
 
     /** Stores the input at the write index and advances it. */
     void write (Float4 in) noexcept
     {
-        if (buffer == nullptr)
+        if (buffer.isEmpty())
             return;
 
         buffer[writeIndex] = in;
@@ -83,10 +83,10 @@ struct DelayLine4
     */
     Float4 readAndKeep() noexcept
     {
-        if (buffer == nullptr)
-            return zero4();
+        if (buffer.isEmpty())
+            return simd::zero4();
 
-        const auto v = gather (buffer, readPosition);
+        const auto v = gather (buffer.data(), readPosition);
         const auto result = oneMinusFraction * v + fraction * previous;
         previous = v;
         return result;
@@ -95,7 +95,7 @@ struct DelayLine4
     /** Moves the read position one entry on, wrapping at size. */
     void advanceReadPosition() noexcept
     {
-        readPosition = readPosition + one4();
+        readPosition = readPosition + simd::one4();
         wrapAtSize (readPosition, sizeAsFloat4);
     }
 
@@ -104,7 +104,7 @@ struct DelayLine4
     */
     Float4 allpass (Float4 x, Float4 g) noexcept;
 
-    Float4* buffer = nullptr;
+    AlignedFloat4Buffer buffer;
     int size = 0;
     Float4 sizeAsFloat4;
     int writeIndex = 0;

@@ -1,5 +1,7 @@
 #include "effects/FilterDesigns.h"
 
+#include "effects/Float4Maths.h"
+
 #include <cmath>
 
 namespace
@@ -35,7 +37,7 @@ struct ShelfTerms4
 ShelfTerms4 makeShelfTerms4 (Float4 sampleRate, Float4 frequency, Float4 q, Float4 gain) noexcept
 {
     // max4 returns its second operand for NaN lanes, so NaN gains take the floor too.
-    const auto a = sqrt4 (max4 (gain, broadcast (minimumDesignGain)));
+    const auto a = sqrt4 (max4 (gain, simd::broadcast (minimumDesignGain)));
     const auto w = (Float4Constants::twoPi * frequency) / sampleRate;
     Float4 sn, cs;
     sincos4 (w, sn, cs);
@@ -87,7 +89,7 @@ BiquadCoefficients makeHighShelfCoefficients (double sampleRate, double frequenc
 
 BiquadCoefficients4 normaliseCoefficients4 (Float4 b0, Float4 b1, Float4 b2, Float4 a0, Float4 a1, Float4 a2) noexcept
 {
-    const auto scale = one4() / a0;
+    const auto scale = simd::one4() / a0;
     return { b0 * scale, b1 * scale, b2 * scale, a1 * scale, a2 * scale };
 }
 
@@ -97,8 +99,8 @@ BiquadCoefficients4 makePeakCoefficients4 (Float4 sampleRate, Float4 frequency, 
     Float4 sn, cs;
     sincos4 (w, sn, cs);
     const auto alpha = (sn * 0.5f) / q;
-    const auto a = sqrt4 (max4 (gain, broadcast (minimumDesignGain)));
-    const auto g = one4() / (1.0f + alpha / a);
+    const auto a = sqrt4 (max4 (gain, simd::broadcast (minimumDesignGain)));
+    const auto g = simd::one4() / (1.0f + alpha / a);
 
     BiquadCoefficients4 c;
     c.b0 = (1.0f + alpha * a) * g;
@@ -112,7 +114,7 @@ BiquadCoefficients4 makePeakCoefficients4 (Float4 sampleRate, Float4 frequency, 
 BiquadCoefficients4 makeHighShelfCoefficients4 (Float4 sampleRate, Float4 frequency, Float4 q, Float4 gain) noexcept
 {
     const auto t = makeShelfTerms4 (sampleRate, frequency, q, gain);
-    const auto h = one4() / (t.p - t.m * t.cs + t.d);
+    const auto h = simd::one4() / (t.p - t.m * t.cs + t.d);
 
     BiquadCoefficients4 c;
     c.b0 = (t.m * t.cs + t.p + t.d) * t.a * h;
@@ -126,7 +128,7 @@ BiquadCoefficients4 makeHighShelfCoefficients4 (Float4 sampleRate, Float4 freque
 BiquadCoefficients4 makeLowShelfCoefficients4 (Float4 sampleRate, Float4 frequency, Float4 q, Float4 gain) noexcept
 {
     const auto t = makeShelfTerms4 (sampleRate, frequency, q, gain);
-    const auto h = one4() / (t.m * t.cs + t.p + t.d);
+    const auto h = simd::one4() / (t.m * t.cs + t.p + t.d);
 
     BiquadCoefficients4 c;
     c.b0 = (t.p - t.m * t.cs + t.d) * t.a * h;
@@ -141,7 +143,7 @@ BiquadCoefficients4 makeHighPassCoefficients4 (Float4 sampleRate, Float4 frequen
 {
     const auto k = tan4 ((Float4Constants::pi * frequency) / sampleRate);
     const auto kk = k * k;
-    const auto d = one4() / (1.0f + sqrtTwo * k + kk);
+    const auto d = simd::one4() / (1.0f + sqrtTwo * k + kk);
 
     BiquadCoefficients4 c;
     c.b0 = d;
@@ -154,9 +156,9 @@ BiquadCoefficients4 makeHighPassCoefficients4 (Float4 sampleRate, Float4 frequen
 
 BiquadCoefficients4 makeLowPassCoefficients4 (Float4 sampleRate, Float4 frequency) noexcept
 {
-    const auto cot = one4() / tan4 ((Float4Constants::pi * frequency) / sampleRate);
+    const auto cot = simd::one4() / tan4 ((Float4Constants::pi * frequency) / sampleRate);
     const auto cc = cot * cot;
-    const auto d = one4() / (sqrtTwo * cot + 1.0f + cc);
+    const auto d = simd::one4() / (sqrtTwo * cot + 1.0f + cc);
 
     BiquadCoefficients4 c;
     c.b0 = d;

@@ -109,7 +109,7 @@ struct BiquadSection4
         active = true;
     }
 
-    void reset() noexcept { s1 = s2 = zero4(); }
+    void reset() noexcept { s1 = s2 = simd::zero4(); }
 
     Float4 process (Float4 x) noexcept
     {

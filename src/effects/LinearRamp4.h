@@ -25,7 +25,7 @@ struct LinearRamp4
     {
         target = value;
         countdown = length;
-        step = (target - current) / broadcast (static_cast<float> (length));
+        step = (target - current) / simd::broadcast (static_cast<float> (length));
     }
 
     /** current = target, no steps left. */

@@ -17,17 +17,17 @@ struct ModulatedDelay4 : DampedDelay4
 
 inline Float4 ModulatedDelay4::process (Float4 in) noexcept
 {
-    if (buffer == nullptr)
-        return zero4();
+    if (buffer.isEmpty())
+        return simd::zero4();
 
     const auto tap = readPosition;
     const auto y = readDamped();
 
     // The modulated offset is kept within the line (also for a NaN or oversized depth), so both reads stay in
     // the buffer after one wrap in either direction.
-    const auto limit = broadcast (static_cast<float> (juce::jmax (0, size - 2)));
+    const auto limit = simd::broadcast (static_cast<float> (juce::jmax (0, size - 2)));
     auto m = depth * lfo.next();
-    m = min4 (max4 (m, zero4() - limit), limit);
+    m = min4 (max4 (m, simd::zero4() - limit), limit);
 
     const auto wholeOffset = truncate4 (m);
     const auto f = m - wholeOffset;
@@ -35,11 +35,11 @@ inline Float4 ModulatedDelay4::process (Float4 in) noexcept
     auto positionA = tap - wholeOffset;
     wrapBelowZero (positionA, sizeAsFloat4);
     wrapAtSize (positionA, sizeAsFloat4);
-    auto positionB = positionA - one4();
+    auto positionB = positionA - simd::one4();
     wrapBelowZero (positionB, sizeAsFloat4);
 
-    const auto a = gather (buffer, positionA);
-    const auto b = gather (buffer, positionB);
+    const auto a = gather (buffer.data(), positionA);
+    const auto b = gather (buffer.data(), positionB);
 
     buffer[writeIndex] = feedbackGain * y + in;
 
@@ -48,5 +48,5 @@ inline Float4 ModulatedDelay4::process (Float4 in) noexcept
     if (++writeIndex >= size)
         writeIndex = 0;
 
-    return (one4() - f) * a + f * b;
+    return (simd::one4() - f) * a + f * b;
 }

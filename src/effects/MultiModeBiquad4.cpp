@@ -4,8 +4,8 @@ namespace
 {
 void snap (LinearRamp4& ramp, float value) noexcept
 {
-    ramp.current = ramp.target = broadcast (value);
-    ramp.step = zero4();
+    ramp.current = ramp.target = simd::broadcast (value);
+    ramp.step = simd::zero4();
     ramp.countdown = 0;
     ramp.length = 256;
 }
@@ -13,7 +13,7 @@ void snap (LinearRamp4& ramp, float value) noexcept
 
 MultiModeBiquad4::MultiModeBiquad4() noexcept
 {
-    sampleRate = broadcast (44100.0f);
+    sampleRate = simd::broadcast (44100.0f);
     snap (gain, 1.0f);
     snap (frequency, 1000.0f);
     snap (q, 0.1f);
@@ -95,7 +95,7 @@ void MultiModeBiquad4::setBypassed (unsigned char on) noexcept
         bypassed = on;
         bypassGain.target = gain.target;
         bypassGain.jumpToTarget();
-        bypassGain.setTarget (one4());
+        bypassGain.setTarget (simd::one4());
     }
     else
     {
@@ -106,8 +106,8 @@ void MultiModeBiquad4::setBypassed (unsigned char on) noexcept
 
 void MultiModeBiquad4::clear() noexcept
 {
-    z1 = zero4();
-    z2 = zero4();
+    z1 = simd::zero4();
+    z2 = simd::zero4();
     frequency.jumpToTarget();
     q.jumpToTarget();
     gain.jumpToTarget();

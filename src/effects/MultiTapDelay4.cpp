@@ -13,14 +13,14 @@ bool sameBits (Float4 a, Float4 b) noexcept
 void MultiTapDelay4::updateTapCache() noexcept
 {
     // The same clamping and split as setDelay.
-    const auto last = broadcast (static_cast<float> (size - 1));
+    const auto last = simd::broadcast (static_cast<float> (size - 1));
 
     for (int i = 0; i < maxTaps; ++i)
     {
-        const auto clamped = min4 (max4 (tapTimes[i], zero4()), last);
+        const auto clamped = min4 (max4 (tapTimes[i], simd::zero4()), last);
         tapWholeParts[i] = truncate4 (clamped);
         tapFractions[i] = clamped - tapWholeParts[i];
-        tapOneMinusFractions[i] = one4() - tapFractions[i];
+        tapOneMinusFractions[i] = simd::one4() - tapFractions[i];
         tapDelays[i] = clamped;
     }
 
@@ -30,10 +30,10 @@ void MultiTapDelay4::updateTapCache() noexcept
 
 Float4 MultiTapDelay4::process (Float4 in) noexcept
 {
-    accumulator = zero4();
+    accumulator = simd::zero4();
     const int numTaps = juce::jlimit (0, maxTaps, tapCount);
 
-    if (buffer == nullptr || numTaps == 0)
+    if (buffer.isEmpty() || numTaps == 0)
     {
         for (int i = 0; i < numTaps; ++i)
         {
@@ -55,7 +55,7 @@ Float4 MultiTapDelay4::process (Float4 in) noexcept
     if (! isCacheValid)
         updateTapCache();
 
-    const auto writePosition = broadcast (static_cast<float> (writeIndex));
+    const auto writePosition = simd::broadcast (static_cast<float> (writeIndex));
     Float4 tapPosition, tapPrevious;
 
     for (int i = 0; i < numTaps; ++i)
@@ -63,11 +63,12 @@ Float4 MultiTapDelay4::process (Float4 in) noexcept
         tapPosition = writePosition - tapWholeParts[i];
         wrapBelowZero (tapPosition, sizeAsFloat4);
 
-        auto olderPosition = tapPosition - one4();
+        auto olderPosition = tapPosition - simd::one4();
         wrapBelowZero (olderPosition, sizeAsFloat4);
-        tapPrevious = gather (buffer, olderPosition);
+        tapPrevious = gather (buffer.data(), olderPosition);
 
-        const auto value = tapOneMinusFractions[i] * gather (buffer, tapPosition) + tapFractions[i] * tapPrevious;
+        const auto value =
+            tapOneMinusFractions[i] * gather (buffer.data(), tapPosition) + tapFractions[i] * tapPrevious;
         accumulator += value * tapGains[i];
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterDescriptor.h"
+#include "effects/ParameterDescriptor.h"
 
 /** The 26 rows that give a room preset's values their order, range and meaning.
 

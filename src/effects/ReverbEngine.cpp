@@ -1,5 +1,6 @@
 #include "effects/ReverbEngine.h"
 
+#include "effects/Float4Maths.h"
 #include "effects/ReverbDescriptors.h"
 #include "effects/RoomPreset.h"
 
@@ -39,12 +40,11 @@ ReverbEngine::ReverbEngine (float initialPreDelayMs,
     diffusion.snapTo (1.0f);
     earlyLateMix.snapTo (0.5f);
 
-    inputBuffer = allocateFloat4Array (2 * static_cast<size_t> (maxBlockSize));
+    inputBuffer.allocate (2 * static_cast<size_t> (maxBlockSize));
 }
 
 ReverbEngine::~ReverbEngine()
 {
-    freeAligned (inputBuffer);
     releaseTypeLayouts();
 }
 
@@ -58,7 +58,7 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
 
     const float fs = newSampleRate;
     sampleRate = fs;
-    sampleRate4 = broadcast (fs);
+    sampleRate4 = simd::broadcast (fs);
 
     releaseTypeLayouts();
     const bool areLayoutsBuilt = buildTypeThreeLayout (layouts[2], sampleRate4)
@@ -72,11 +72,11 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
     bool isAllocated = areLayoutsBuilt;
 
     isAllocated = preDelay.resize (lineSize (fs, 0.31f)) && isAllocated;
-    const auto d = broadcast (preDelayMs.target / 1000.0f * fs);
+    const auto d = simd::broadcast (preDelayMs.target / 1000.0f * fs);
     preDelay.bypassed = isAllZero (d);
     preDelay.slotDelay[0] = preDelay.slotDelay[1] = d;
-    preDelay.slotGain[preDelay.activeSlot] = one4();
-    preDelay.slotGain[1 - preDelay.activeSlot] = zero4();
+    preDelay.slotGain[preDelay.activeSlot] = simd::one4();
+    preDelay.slotGain[1 - preDelay.activeSlot] = simd::zero4();
     preDelay.crossfadeCountdown = 0;
 
     isAllocated = earlyLeft.resize (lineSize (fs, 0.08f)) && isAllocated;
@@ -101,8 +101,8 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
 
     // Lanes 1 and 3 of the output allpass never reach the output.
     isAllocated = outputAllpass.resize (lineSize (fs, 0.1f)) && isAllocated;
-    outputAllpass.setDelay (make (fs * 0.00938f, 0.0f, fs * 0.00938f, 0.0f));
-    outputAllpassCoefficient = make (-0.6f, 0.0f, -0.6f, 0.0f);
+    outputAllpass.setDelay (simd::make (fs * 0.00938f, 0.0f, fs * 0.00938f, 0.0f));
+    outputAllpassCoefficient = simd::make (-0.6f, 0.0f, -0.6f, 0.0f);
 
     preEq.sampleRate = sampleRate4;
     postEq.sampleRate = sampleRate4;
@@ -115,7 +115,7 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
 
 bool ReverbEngine::isReady() const noexcept
 {
-    if (! (sampleRate > 0.0f) || inputBuffer == nullptr || ! layoutsBuilt)
+    if (! (sampleRate > 0.0f) || inputBuffer.isEmpty() || ! layoutsBuilt)
         return false;
 
     for (int i = 0; i < numTankLines; ++i)
@@ -129,7 +129,7 @@ bool ReverbEngine::isReady() const noexcept
 
 void ReverbEngine::refreshParameters() noexcept
 {
-    preDelay.startCrossfade (broadcast (preDelayMs.target / 1000.0f * sampleRate));
+    preDelay.startCrossfade (simd::broadcast (preDelayMs.target / 1000.0f * sampleRate));
     applyDecay (decaySeconds.next4());
     applyDamping (dampingHz.next4());
     applyModulationRate (modulationRate.next4());
@@ -154,7 +154,7 @@ void ReverbEngine::selectType (int type) noexcept
         earlyRight.tapTimes[i] = layout.early.times[i];
     }
 
-    applySpread (broadcast (spread.current));
+    applySpread (simd::broadcast (spread.current));
 
     diffuser.setDelay (layout.diffusion.times[0]);
     diffuserCoefficient = layout.diffusion.coefficients[0];
@@ -172,7 +172,7 @@ void ReverbEngine::selectType (int type) noexcept
     modulatedLeft.setDelay (layout.modulated.times[0]);
     modulatedRight.setDelay (layout.modulated.times[0]);
 
-    applyDecay (broadcast (decaySeconds.current));
+    applyDecay (simd::broadcast (decaySeconds.current));
     clear();
 }
 
@@ -183,7 +183,7 @@ void ReverbEngine::applySpread (Float4 s) noexcept
 
     const auto& early = layouts[currentType].early;
     const int half = juce::jmin (earlyLeft.tapCount, static_cast<int> (early.count / 2));
-    const auto unspread = one4() - s;
+    const auto unspread = simd::one4() - s;
 
     for (int i = 0; i < half; ++i)
     {
@@ -196,7 +196,7 @@ void ReverbEngine::applySpread (Float4 s) noexcept
 void ReverbEngine::applyDecay (Float4 seconds) noexcept
 {
     // max4 returns its second operand for NaN lanes, so a NaN decay acts as the floor too.
-    const auto t = max4 (seconds, broadcast (0.001f));
+    const auto t = max4 (seconds, simd::broadcast (0.001f));
 
     for (int i = 0; i < numTankLines; ++i)
     {
@@ -223,17 +223,17 @@ void ReverbEngine::applyDamping (Float4 frequencyHz) noexcept
 void ReverbEngine::applyModulationRate (Float4 rateHz) noexcept
 {
     // Hz offsets per lane keep the eight modulated reads from moving in step; 65536 is the LFO table length.
-    const auto tableLength = broadcast (static_cast<float> (SineLfo::tableLength));
-    modulatedLeft.lfo.increment = (rateHz + make (-0.02f, -0.01f, 0.0f, 0.01f)) * tableLength / sampleRate4;
-    modulatedRight.lfo.increment = (rateHz + make (0.01f, 0.0f, -0.01f, -0.02f)) * tableLength / sampleRate4;
+    const auto tableLength = simd::broadcast (static_cast<float> (SineLfo::tableLength));
+    modulatedLeft.lfo.increment = (rateHz + simd::make (-0.02f, -0.01f, 0.0f, 0.01f)) * tableLength / sampleRate4;
+    modulatedRight.lfo.increment = (rateHz + simd::make (0.01f, 0.0f, -0.01f, -0.02f)) * tableLength / sampleRate4;
 }
 
 void ReverbEngine::applyModulationDepth (Float4 amount) noexcept
 {
     // Up to 15 ms of modulation, with small per-lane offsets in samples.
-    const auto samples = amount * sampleRate4 * broadcast (0.015f);
-    modulatedLeft.depth = samples + make (-0.05f, -0.03f, 0.0f, -0.02f);
-    modulatedRight.depth = samples + make (-0.02f, 0.0f, -0.03f, -0.05f);
+    const auto samples = amount * sampleRate4 * simd::broadcast (0.015f);
+    modulatedLeft.depth = samples + simd::make (-0.05f, -0.03f, 0.0f, -0.02f);
+    modulatedRight.depth = samples + simd::make (-0.02f, 0.0f, -0.03f, -0.05f);
 }
 
 void ReverbEngine::clear() noexcept
@@ -247,14 +247,14 @@ void ReverbEngine::clear() noexcept
     {
         tankLeft[i].clear();
         tankRight[i].clear();
-        tankLeft[i].dampingState = zero4();
-        tankRight[i].dampingState = zero4();
+        tankLeft[i].dampingState = simd::zero4();
+        tankRight[i].dampingState = simd::zero4();
     }
 
     modulatedLeft.clear();
     modulatedRight.clear();
-    modulatedLeft.dampingState = zero4();
-    modulatedRight.dampingState = zero4();
+    modulatedLeft.dampingState = simd::zero4();
+    modulatedRight.dampingState = simd::zero4();
     outputAllpass.clear();
 
     preEq.clear();
@@ -332,7 +332,7 @@ void ReverbEngine::applyEqualiserRequests() noexcept
             return;
 
         setting.applied = setting.requested;
-        const auto value = broadcast (setting.requested);
+        const auto value = simd::broadcast (setting.requested);
         ramp.setTarget (isGain ? decibelsToGain4 (value) : value);
     };
 
@@ -356,7 +356,7 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     if (preDelayMs.isRamping() && ! preDelay.isCrossfading())
     {
         preDelayMs.finish();
-        preDelay.startCrossfade (broadcast (preDelayMs.target / 1000.0f * sampleRate));
+        preDelay.startCrossfade (simd::broadcast (preDelayMs.target / 1000.0f * sampleRate));
     }
 
     for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
@@ -376,11 +376,11 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
 
     for (int i = 0; i < numSamples; ++i)
     {
-        inputBuffer[2 * i] = broadcast (channels[0][i]);
-        inputBuffer[2 * i + 1] = broadcast (channels[1][i]);
+        inputBuffer[2 * i] = simd::broadcast (channels[0][i]);
+        inputBuffer[2 * i + 1] = simd::broadcast (channels[1][i]);
     }
 
-    const auto wetGain = broadcast (1.1f);
+    const auto wetGain = simd::broadcast (1.1f);
     const auto layoutWeight = Float4Constants::layoutWeight0707;
 
     for (int i = 0; i < numSamples; ++i)
@@ -418,12 +418,12 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         const auto eR = earlyRight.process (yR);
         const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
 
-        const auto dry = one4() - diff;
+        const auto dry = simd::one4() - diff;
         const auto inL = yL * dry + broadcastLane0 (a) * diff;
         const auto inR = yR * dry + broadcastLane2 (a) * diff;
 
-        auto sumL = zero4();
-        auto sumR = zero4();
+        auto sumL = simd::zero4();
+        auto sumR = simd::zero4();
 
         for (int line = 0; line < tankLinesPerSide; ++line)
         {
@@ -441,11 +441,11 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         postEq.processStereo (lateL, lateR);
 
         // 0.707 and 1.1 are the design's own constants, not 1/sqrt(2).
-        const auto early = one4() - mix;
+        const auto early = simd::one4() - mix;
         const auto wetL = wetGain * (eL * layoutWeight * early + lateL * mix);
         const auto wetR = wetGain * (eR * layoutWeight * early + lateR * mix);
 
-        const auto centre = (wetL + wetR) * layoutWeight * (one4() - s);
+        const auto centre = (wetL + wetR) * layoutWeight * (simd::one4() - s);
         channels[0][i] = firstLane (wetL * s + centre);
         channels[1][i] = firstLane (wetR * s + centre);
     }

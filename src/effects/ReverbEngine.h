@@ -3,11 +3,11 @@
 #include "effects/CrossfadeDelay4.h"
 #include "effects/DampedDelay4.h"
 #include "effects/DelayLine4.h"
+#include "effects/LinearRamp.h"
 #include "effects/ModulatedDelay4.h"
 #include "effects/MultiModeBiquad4.h"
 #include "effects/MultiTapDelay4.h"
 #include "effects/ReverbTypeLayout.h"
-#include "processor/LinearRamp.h"
 
 #include <juce_core/juce_core.h>
 
@@ -121,7 +121,7 @@ public:
     RequestedApplied<int> postEqMode { MultiModeBiquad4::peak, MultiModeBiquad4::peak };
     RequestedApplied<int> reverbType { 0, 0 };
     unsigned char preEqBypass = 0, postEqBypass = 0;
-    Float4* inputBuffer = nullptr;
+    AlignedFloat4Buffer inputBuffer;
     Float4 tankGain;
     ReverbTypeLayout layouts[ReverbTypeLayout::numTypes];
     int currentType = 2;

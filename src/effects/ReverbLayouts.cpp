@@ -54,7 +54,7 @@ void fillEarly (ReverbTapSet& early,
             offsets[j] = (k % 2 == 0) ? value : -value;
         }
 
-        early.spreadDb[m] = make (offsets[0], offsets[1], offsets[2], offsets[3]);
+        early.spreadDb[m] = simd::make (offsets[0], offsets[1], offsets[2], offsets[3]);
         early.spreadDb[entriesPerSide + m] = -early.spreadDb[m];
     }
 }
@@ -62,13 +62,13 @@ void fillEarly (ReverbTapSet& early,
 void fillDiffusion (ReverbTapSet& diffusion, Float4 fs, float seconds, float coefficient) noexcept
 {
     // Only lanes 0 and 2 of entry 0 reach the output.
-    diffusion.times[0] = fs * make (seconds, 0.0f, seconds, 0.0f);
-    diffusion.coefficients[0] = make (coefficient, 0.0f, coefficient, 0.0f);
+    diffusion.times[0] = fs * simd::make (seconds, 0.0f, seconds, 0.0f);
+    diffusion.coefficients[0] = simd::make (coefficient, 0.0f, coefficient, 0.0f);
 }
 
 void fillModulated (ReverbTapSet& modulated, Float4 fs) noexcept
 {
-    modulated.times[0] = fs * make (0.0223f, 0.0227f, 0.0229f, 0.0233f);
+    modulated.times[0] = fs * simd::make (0.0223f, 0.0227f, 0.0229f, 0.0233f);
 }
 
 bool allocateLayout (ReverbTypeLayout& layout, uint64_t numEarly, uint64_t numTank) noexcept
@@ -93,11 +93,11 @@ bool ReverbEngine::buildTypeOneLayout (ReverbTypeLayout& layout, Float4 fs) noex
 
     for (int m = 0; m < 5; ++m)
     {
-        layout.tank.times[m] = fs * (tankTimes[m] + make (0.0f, 0.000473f, 0.0f, 0.000473f));
-        layout.tank.times[5 + m] = fs * (tankTimes[m] + make (0.000473f, 0.0f, 0.000473f, 0.0f));
+        layout.tank.times[m] = fs * (tankTimes[m] + simd::make (0.0f, 0.000473f, 0.0f, 0.000473f));
+        layout.tank.times[5 + m] = fs * (tankTimes[m] + simd::make (0.000473f, 0.0f, 0.000473f, 0.0f));
     }
 
-    layout.tank.outputGain = broadcast (1.0f / (2.0f * 5.0f));
+    layout.tank.outputGain = simd::broadcast (1.0f / (2.0f * 5.0f));
     fillModulated (layout.modulated, fs);
     return true;
 }
@@ -113,10 +113,10 @@ bool ReverbEngine::buildTypeTwoLayout (ReverbTypeLayout& layout, Float4 fs) noex
     for (int m = 0; m < 5; ++m)
     {
         layout.tank.times[m] = fs * tankTimes[m];
-        layout.tank.times[5 + m] = layout.tank.times[m] + fs * broadcast (0.00043f);
+        layout.tank.times[5 + m] = layout.tank.times[m] + fs * simd::broadcast (0.00043f);
     }
 
-    layout.tank.outputGain = broadcast (1.0f / (2.0f * 5.0f));
+    layout.tank.outputGain = simd::broadcast (1.0f / (2.0f * 5.0f));
     fillModulated (layout.modulated, fs);
     return true;
 }
@@ -132,10 +132,10 @@ bool ReverbEngine::buildTypeThreeLayout (ReverbTypeLayout& layout, Float4 fs) no
     for (int m = 0; m < 4; ++m)
     {
         layout.tank.times[m] = fs * tankTimes[m];
-        layout.tank.times[4 + m] = layout.tank.times[m] + fs * broadcast (0.00032249998f);
+        layout.tank.times[4 + m] = layout.tank.times[m] + fs * simd::broadcast (0.00032249998f);
     }
 
-    layout.tank.outputGain = broadcast (1.0f / (2.0f * 4.0f));
+    layout.tank.outputGain = simd::broadcast (1.0f / (2.0f * 4.0f));
     fillModulated (layout.modulated, fs);
     return true;
 }

@@ -8,13 +8,11 @@ bool ReverbTapSet::allocate (uint64_t n) noexcept
         return false;
 
     const auto numEntries = static_cast<size_t> (n);
-    times = allocateFloat4Array (numEntries);
-    gains = allocateFloat4Array (numEntries);
-    coefficients = allocateFloat4Array (numEntries);
-    spreadDb = allocateFloat4Array (numEntries);
-    outputGain = one4();
+    const auto isAllocated = times.allocate (numEntries) && gains.allocate (numEntries)
+                             && coefficients.allocate (numEntries) && spreadDb.allocate (numEntries);
+    outputGain = simd::one4();
 
-    if (times == nullptr || gains == nullptr || coefficients == nullptr || spreadDb == nullptr)
+    if (! isAllocated)
     {
         release();
         return false;
@@ -26,10 +24,9 @@ bool ReverbTapSet::allocate (uint64_t n) noexcept
 
 void ReverbTapSet::release() noexcept
 {
-    freeAligned (times);
-    freeAligned (gains);
-    freeAligned (coefficients);
-    freeAligned (spreadDb);
-    times = gains = coefficients = spreadDb = nullptr;
+    times.release();
+    gains.release();
+    coefficients.release();
+    spreadDb.release();
     count = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Float4.h"
+#include "effects/AlignedFloat4Buffer.h"
 
 #include <cstdint>
 #include <juce_core/juce_core.h>
@@ -12,7 +12,6 @@
 struct ReverbTapSet
 {
     ReverbTapSet() = default;
-    ~ReverbTapSet() { release(); }
 
     /** Replaces the arrays with n zeroed entries each and sets the output gain to 1. Returns false (and holds
         no arrays, count 0) when memory runs out or n is 0.
@@ -22,14 +21,14 @@ struct ReverbTapSet
     /** Frees the four arrays; count becomes 0. */
     void release() noexcept;
 
-    bool hasArrays() const noexcept { return times != nullptr; }
+    bool hasArrays() const noexcept { return ! times.isEmpty(); }
 
     uint64_t count = 0;
-    Float4* times = nullptr;
-    Float4* gains = nullptr;
-    Float4* coefficients = nullptr;
+    AlignedFloat4Buffer times;
+    AlignedFloat4Buffer gains;
+    AlignedFloat4Buffer coefficients;
     Float4 outputGain { 1.0f, 1.0f, 1.0f, 1.0f };
-    Float4* spreadDb = nullptr;
+    AlignedFloat4Buffer spreadDb;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbTapSet)

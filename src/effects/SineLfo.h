@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Float4.h"
+#include "effects/AlignedFloat4Buffer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,16 +15,15 @@ struct SineLfo
     static constexpr int tableLength = 65536;
 
     SineLfo() noexcept;
-    ~SineLfo();
 
-    bool hasTable() const noexcept { return table != nullptr; }
+    bool hasTable() const noexcept { return ! table.isEmpty(); }
 
     /** The value at the current phase (linear interpolation between entries), then the phase advances by
         the increment.
     */
     Float4 next() noexcept;
 
-    Float4* table = nullptr;
+    AlignedFloat4Buffer table;
     Float4 phase;
     Float4 increment;
     Float4 tableSize { 65536.0f, 65536.0f, 65536.0f, 65536.0f };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterDescriptor.h"
+#include "effects/ParameterDescriptor.h"
 
 class ZTParameterManager;
 

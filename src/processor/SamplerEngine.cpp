@@ -1,5 +1,7 @@
 #include "processor/SamplerEngine.h"
 
+#include "processor/ShelfBank.h"
+
 #include <algorithm>
 
 SamplerEngine::SamplerEngine()
@@ -160,17 +162,17 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
             }
             else if (ranges[v].first < ranges[v].end)
             {
-                SamplerVoice::filterPair (*activeVoices[v], frames[v], nullptr, nullptr, ranges[v]);
+                ShelfBank::filterPair (*activeVoices[v], frames[v], nullptr, nullptr, ranges[v]);
             }
         }
 
         int m = 0;
 
         for (; m + 8 <= numMono; m += 8)
-            SamplerVoice::filterMonoGroups<2> (mono + m, monoFrames + m, { 0, n });
+            ShelfBank::filterMonoGroups<2> (mono + m, monoFrames + m, { 0, n });
 
         for (; m + 4 <= numMono; m += 4)
-            SamplerVoice::filterMonoGroups<1> (mono + m, monoFrames + m, { 0, n });
+            ShelfBank::filterMonoGroups<1> (mono + m, monoFrames + m, { 0, n });
 
         for (; m < numMono; ++m)
         {
@@ -181,16 +183,16 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
         int f = 0;
 
         for (; f + 8 <= numFull; f += 8)
-            SamplerVoice::filterGroups<2> (full + f, fullFrames + f, { 0, n });
+            ShelfBank::filterGroups<2> (full + f, fullFrames + f, { 0, n });
 
         for (; f + 4 <= numFull; f += 4)
-            SamplerVoice::filterGroups<1> (full + f, fullFrames + f, { 0, n });
+            ShelfBank::filterGroups<1> (full + f, fullFrames + f, { 0, n });
 
         for (; f + 2 <= numFull; f += 2)
-            SamplerVoice::filterPair (*full[f], fullFrames[f], full[f + 1], fullFrames[f + 1], { 0, n });
+            ShelfBank::filterPair (*full[f], fullFrames[f], full[f + 1], fullFrames[f + 1], { 0, n });
 
         if (f < numFull)
-            SamplerVoice::filterPair (*full[f], fullFrames[f], nullptr, nullptr, { 0, n });
+            ShelfBank::filterPair (*full[f], fullFrames[f], nullptr, nullptr, { 0, n });
 
         for (int v = 0; v < numActive; ++v)
             if (ranges[v].first < ranges[v].end)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/FilterDesigns.h"
-#include "processor/CompressedSampleDecoder.h"
+#include "processor/CompressedFrameReader.h"
 #include "processor/SampleData.h"
 
 #include <cstdint>
@@ -17,8 +17,12 @@ struct SamplerBuses
 };
 
 /** Plays one sample for one pad hit: waits out its start delay, reads the sample at a fractional rate with
-    linear interpolation (decoding a compressed sample on the fly through a four-frame ring), shapes the attack
-    and the fade-out, pans, and runs each channel through a low and a high shelf.
+    linear interpolation (PcmFrameReader, or CompressedFrameReader decoding on the fly), shapes the attack and
+    the fade-out, pans, and runs each channel through a low and a high shelf.
+
+    The engine renders a block in three stages: renderShaped, then ShelfBank's shelves across up to eight
+    voices at once, then addToBuses. Both readers deliver four frames at a time wherever no frame fades, ends or
+    needs a clamp. renderFrame is the plain frame-by-frame reference those stages must match to the bit.
 
     Audio thread only; nothing here allocates or locks. The sample is owned by the engine and must outlive the
     note.
@@ -58,31 +62,12 @@ public:
         int first = 0, end = 0;
     };
 
-    /** Block rendering in three stages, which together give the buses the same sums as calling renderFrame
-        once per frame (the engine runs them chunk by chunk). Stage one: waits out the start delay and writes the
+    /** Block rendering in three stages (this, ShelfBank, addToBuses), which together give the buses the same
+        sums as calling renderFrame once per frame (the engine runs them chunk by chunk). Stage one: waits out the start delay and writes the
         frames before the shelves (transient and decay applied), interleaved, from shaped[2 * first] on; end is
         below numFrames when the voice ends within the chunk.
     */
     FrameRange renderShaped (int numFrames, float* shaped) noexcept;
-
-    /** Stage two: the shelves and the pan, in place, over frames [range.first, range.end) of the shaped frames of
-        two voices (second null: one voice), the left and right sections of both in the four lanes of one
-        register, with the per-lane arithmetic of BiquadSection::process.
-    */
-    static void filterPair (
-        SamplerVoice& first, float* firstFrames, SamplerVoice* second, float* secondFrames, FrameRange range) noexcept;
-
-    /** Stage two for 4 x numGroups (1 or 2) voices sounding over the same range: their pairs in one loop, so
-        that their filter recurrences overlap.
-    */
-    template <int numGroups>
-    static void filterGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept;
-
-    /** Stage two for 4 x numGroups (1 or 2) mono voices sounding over the same range: one low-shelf lane per
-        voice, since a mono voice's two low shelves see the same input and hold the same state.
-    */
-    template <int numGroups>
-    static void filterMonoGroups (SamplerVoice* const* voices, float* const* frames, FrameRange range) noexcept;
 
     /** Stage three: adds the filtered frames [range.first, range.end) to the buses at busOffset + frame: L g (1 - m),
         R g (1 - m) to the clean bus, L g s, R g s to the reverb sends and L g m, R g m to the dirt sends (g gain,
@@ -115,11 +100,6 @@ public:
     float getPanRight() const noexcept { return panRight; }
     int getStartDelay() const noexcept { return startDelay; }
 
-    /** value / 32767 in single precision. The double product rounded to float equals the float quotient for
-        every 16-bit value (tested exhaustively), and costs a multiplication instead of a division.
-    */
-    static float pcmToFloat (std::int16_t value) noexcept { return (float) ((double) value * (1.0 / 32767.0)); }
-
     /** Sample frames at the start that the decay fade never shapes. */
     static constexpr double unshapedFrames = 661.0;
 
@@ -150,7 +130,7 @@ private:
     /** Up to count compressed frames into shaped[0 .. 2 count - 1], with every sample frame they read decoded
         first in one tight loop, then interpolated and shaped as nextShapedFrame does it. Returns the frames
         delivered (fewer than count when the voice ends with the last of them), or 0 with nothing done when the
-        positions leave the run's bounds. Only for a rate from 0 (exclusive) to maxRunRate.
+        positions leave the run's bounds. Only for a rate from 0 (exclusive) to CompressedFrameReader::maxRunRate.
     */
     template <Format format>
     int renderCompressedRun (float* shaped, int count) noexcept;
@@ -169,9 +149,6 @@ private:
                || (decayAmount < 1.0f && lastPosition > unshapedFrames);
     }
 
-    static constexpr int maxRunFrames = 64;
-    static constexpr float maxRunRate = 16.0f;
-
     /** Four PCM frames into out[0 .. 7] with nextShapedFrame's arithmetic, lane by lane, when none of them
         needs the decay fade, the end of the sample or the clamp of the read index; false (and nothing done)
         otherwise. Only for a positive, finite rate.
@@ -187,7 +164,7 @@ private:
     float decayAmount = 1.0f;
     float decayExponent = 1.0f;
     float panLeft = 1.0f, panRight = 1.0f;
-    CompressedSampleDecoder decoder;
+    CompressedFrameReader compressed;
     std::uint32_t startCounter = 0;
     float gain = 0.0f;
     float reverbSend = 0.0f;
@@ -195,9 +172,6 @@ private:
     bool active = false;
     float rate = 1.0f;
     double position = 0.0;
-    int decodedFrames = 0;
-    float frameRing[4][2] {};
-    int ringIndex = 0;
     const SampleData* sample = nullptr;
     int startDelay = 0;
 

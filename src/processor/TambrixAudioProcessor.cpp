@@ -8,7 +8,6 @@
 #include "storage/ProductDataFolder.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -16,65 +15,6 @@ namespace
 const char* getRoomPresetData (int room, int& size) noexcept
 {
     return BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
-}
-
-constexpr int reservedStateBytes = 128;
-
-// Sequential little-endian reader over untrusted bytes: an incomplete field reads as 0 and takes what is left.
-class StateReader
-{
-public:
-    StateReader (const void* data, int size) noexcept
-        : bytes (static_cast<const juce::uint8*> (data)), numBytes (data != nullptr && size > 0 ? size : 0)
-    {
-    }
-
-    bool hasMore() const noexcept { return position < numBytes; }
-
-    juce::uint32 readWord() noexcept
-    {
-        if (numBytes - position < 4)
-        {
-            position = numBytes;
-            return 0;
-        }
-
-        const auto word = juce::ByteOrder::littleEndianInt (bytes + position);
-        position += 4;
-        return word;
-    }
-
-    int readInt() noexcept { return static_cast<int> (readWord()); }
-
-    float readFloat() noexcept
-    {
-        const auto word = readWord();
-        float value;
-        std::memcpy (&value, &word, sizeof (value));
-        return value;
-    }
-
-    void skip (int count) noexcept { position = numBytes - position < count ? numBytes : position + count; }
-
-private:
-    const juce::uint8* bytes;
-    int numBytes;
-    int position = 0;
-};
-
-void appendWord (juce::MemoryBlock& block, juce::uint32 word)
-{
-    const juce::uint8 bytes[4] = {
-        (juce::uint8) word, (juce::uint8) (word >> 8), (juce::uint8) (word >> 16), (juce::uint8) (word >> 24)
-    };
-    block.append (bytes, sizeof (bytes));
-}
-
-void appendFloat (juce::MemoryBlock& block, float value)
-{
-    juce::uint32 word;
-    std::memcpy (&word, &value, sizeof (word));
-    appendWord (block, word);
 }
 } // namespace
 
@@ -109,11 +49,6 @@ TambrixAudioProcessor::TambrixAudioProcessor()
 }
 
 TambrixAudioProcessor::~TambrixAudioProcessor() = default;
-
-float TambrixAudioProcessor::toneGain (float v) noexcept
-{
-    return std::exp ((24.0f * v - 12.0f) * 0.115129255f);
-}
 
 float TambrixAudioProcessor::getParameterValue (int index) const noexcept
 {
@@ -158,19 +93,27 @@ void TambrixAudioProcessor::prepareToPlay (double hostRate, int)
 
 void TambrixAudioProcessor::releaseResources() {}
 
-void TambrixAudioProcessor::updateSmoothedParameters()
+EffectChain::Settings TambrixAudioProcessor::getEffectSettings() const noexcept
 {
     using namespace ParameterTables;
 
-    const auto& row = DirtCharacter::forIndex (dirtCharacter.load (std::memory_order_relaxed));
+    EffectChain::Settings settings;
+    settings.mainVolume = getGlobal (mainVolume);
+    settings.dirtLevel = getGlobal (dirtLevel);
+    settings.reverbLevel = getGlobal (reverbLevel);
+    settings.reverbDecay = getGlobal (reverbDecay);
+    settings.squeezeAmount = getGlobal (dirtSqueezeAmount);
+    settings.distAmount = getGlobal (dirtDistAmount);
+    settings.toneLow = getGlobal (toneLowGain);
+    settings.toneMid = getGlobal (toneMidGain);
+    settings.toneHigh = getGlobal (toneHighGain);
+    settings.dirtCharacter = dirtCharacter.load (std::memory_order_relaxed);
+    return settings;
+}
 
-    masterGainRamp.snapTo (2.0f * getGlobal (mainVolume));
-    dirtLevelRamp.snapTo (1.25f * getGlobal (dirtLevel));
-    reverbLevelRamp.snapTo (2.0f * getGlobal (reverbLevel));
-    toneLowRamp.snapTo (toneGain (getGlobal (toneLowGain)));
-    toneMidRamp.snapTo (toneGain (getGlobal (toneMidGain)));
-    toneHighRamp.snapTo (toneGain (getGlobal (toneHighGain)));
-    dirtWetRamp.snapTo (std::pow (getGlobal (dirtDistAmount), row.wetExponent));
+void TambrixAudioProcessor::updateSmoothedParameters()
+{
+    effectChain.snapTo (getEffectSettings());
 }
 
 void TambrixAudioProcessor::triggerPad (int note, int velocity, int sampleOffset) noexcept
@@ -202,73 +145,13 @@ void TambrixAudioProcessor::triggerPad (int note, int velocity, int sampleOffset
 
 void TambrixAudioProcessor::setBlockTargets (int numFrames) noexcept
 {
-    using namespace ParameterTables;
-
-    const auto low = toneGain (getGlobal (toneLowGain));
-    const auto mid = toneGain (getGlobal (toneMidGain));
-    const auto high = toneGain (getGlobal (toneHighGain));
-
-    masterGainRamp.setTargetOver (2.0f * getGlobal (mainVolume), numFrames);
-    dirtLevelRamp.setTargetOver (1.25f * getGlobal (dirtLevel), numFrames);
-    reverbLevelRamp.setTargetOver (2.0f * getGlobal (reverbLevel), numFrames);
-    toneLowRamp.setTargetOver (low, numFrames);
-    toneMidRamp.setTargetOver (mid, numFrames);
-    toneHighRamp.setTargetOver (high, numFrames);
-
-    reverb.decaySeconds.setTarget (4.8f * getGlobal (reverbDecay) + 0.2f);
-
-    applySqueezeSettings (compressor, getGlobal (dirtSqueezeAmount), low, mid, high);
-
-    const auto settings =
-        computeDirtBlockSettings (dirtCharacter.load (std::memory_order_relaxed), getGlobal (dirtDistAmount));
-    dirtWetRamp.setTargetOver (settings.wetTarget, numFrames);
-    applyDirtBlockSettings (dirt, settings);
-    dirtDistortedLevel = settings.level;
+    effectChain.setTargets (getEffectSettings(), numFrames);
 }
 
 void TambrixAudioProcessor::processPiece (float* left, float* right, int numFrames) noexcept
 {
     sampler.renderBlock (numFrames);
-
-    auto* clean = sampler.getCleanBus();
-    auto* dirtLeft = sampler.getDirtSendLeft();
-    auto* dirtRight = sampler.getDirtSendRight();
-    auto* sendLeft = sampler.getReverbSendLeft();
-    auto* sendRight = sampler.getReverbSendRight();
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const auto wet = dirtWetRamp.next();
-        dirtLeft[i] = dirt.processDirtSample (dirtLeft[i], wet, dirtDistortedLevel, 0);
-        dirtRight[i] = dirt.processDirtSample (dirtRight[i], wet, dirtDistortedLevel, 1);
-        clean[2 * i] = dirt.processCleanSample (clean[2 * i], 0);
-        clean[2 * i + 1] = dirt.processCleanSample (clean[2 * i + 1], 1);
-    }
-
-    compressor.process (dirtLeft, dirtRight, dirtLeft, dirtRight, numFrames);
-    compressor.processTone (clean, numFrames, toneLowRamp, toneMidRamp, toneHighRamp);
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const auto g = dirtLevelRamp.next();
-        left[i] = g * dirtLeft[i] + 2.0f * clean[2 * i];
-        right[i] = g * dirtRight[i] + 2.0f * clean[2 * i + 1];
-    }
-
-    float* sends[2] = { sendLeft, sendRight };
-    reverb.process (sends, numFrames);
-    reverbReturnFilters[0].processSamples (sendLeft, numFrames);
-    reverbReturnFilters[1].processSamples (sendRight, numFrames);
-
-    auto peak = 0.0f;
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const auto m = masterGainRamp.next();
-        const auto r = reverbLevelRamp.next();
-        left[i] = (r * sendLeft[i] + left[i]) * m;
-        right[i] = (r * sendRight[i] + right[i]) * m;
-        peak = juce::jmax (peak, std::abs (left[i]));
-    }
+    const auto peak = effectChain.process (sampler, left, right, numFrames);
 
     // One fold per piece; the editor's read-and-clear may race it, and losing one block's peak is harmless.
     if (peak > outputPeak.load (std::memory_order_relaxed))
@@ -420,43 +303,41 @@ void TambrixAudioProcessor::readAndClearPeaks (float& peakDb)
 
 void TambrixAudioProcessor::writeState (juce::MemoryBlock& block, bool isPreset)
 {
-    for (const auto& sound : padSounds)
-        appendWord (block, static_cast<juce::uint32> (sound.load()));
+    StateBlock state;
+
+    for (size_t pad = 0; pad < padSounds.size(); ++pad)
+        state.padSounds[pad] = padSounds[pad].load();
 
     for (int i = 0; i < ParameterTables::numParameters; ++i)
-        appendFloat (block, getParameterValue (i));
+        state.parameterValues[(size_t) i] = getParameterValue (i);
 
-    appendWord (block, static_cast<juce::uint32> (reverbPresetIndex.load()));
-    appendWord (block, static_cast<juce::uint32> (dirtCharacter.load()));
+    state.room = reverbPresetIndex.load();
+    state.dirtCharacter = dirtCharacter.load();
 
-    for (int i = 0; i < reservedStateBytes / 4; ++i)
-        appendWord (block, 0);
+    if (! isPreset)
+    {
+        const auto current = presetLibrary.getCurrentPreset();
+        state.hasIdentity = current.valid;
 
-    if (isPreset)
-        return;
+        if (current.valid)
+        {
+            state.bankHash = presetLibrary.getBankDisplayName (current.bank).hashCode();
+            state.presetHash = current.name.hashCode();
+        }
+    }
 
-    const auto current = presetLibrary.getCurrentPreset();
-    if (! current.valid)
-        return;
-
-    appendWord (block, static_cast<juce::uint32> (presetLibrary.getBankDisplayName (current.bank).hashCode()));
-    appendWord (block, static_cast<juce::uint32> (current.name.hashCode()));
+    state.appendTo (block);
 }
 
 void TambrixAudioProcessor::readState (const void* data, int sizeInBytes, bool isPreset)
 {
-    StateReader reader (data, sizeInBytes);
-
-    // Pad sounds are kept as stored; the engine starts nothing for a sound outside its slots.
-    int sounds[numPads];
-    for (auto& sound : sounds)
-        sound = reader.readInt();
+    const auto state = StateBlock::read (data, sizeInBytes);
 
     for (int i = 0; i < ParameterTables::numParameters; ++i)
     {
         auto* parameter = parameters[(size_t) i];
         const auto defaultValue = parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
-        auto value = reader.hasMore() ? reader.readFloat() : defaultValue;
+        auto value = state.isParameterStored[(size_t) i] ? state.parameterValues[(size_t) i] : defaultValue;
 
         // The framework's range limit lets NaN through.
         if (! std::isfinite (value))
@@ -466,16 +347,11 @@ void TambrixAudioProcessor::readState (const void* data, int sizeInBytes, bool i
             parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
     }
 
-    const auto storedRoom = reader.readInt();
-    const auto room = storedRoom >= 0 && storedRoom < numRooms ? storedRoom : 0;
-    const auto storedCharacter = reader.readInt();
-    reader.skip (reservedStateBytes);
+    const auto room = state.room >= 0 && state.room < numRooms ? state.room : 0;
 
-    if (! isPreset && reader.hasMore())
+    if (! isPreset && state.hasIdentity)
     {
-        const auto bankHash = reader.readInt();
-        const auto presetHash = reader.readInt();
-        if (! presetLibrary.selectPresetByHashes (bankHash, presetHash))
+        if (! presetLibrary.selectPresetByHashes (state.bankHash, state.presetHash))
             presetLibrary.invalidateCurrentPreset();
     }
 
@@ -483,15 +359,16 @@ void TambrixAudioProcessor::readState (const void* data, int sizeInBytes, bool i
         // The audio thread reads all of this per block: hand it over whole.
         const juce::ScopedLock lock (getCallbackLock());
 
+        // Pad sounds are kept as stored; the engine starts nothing for a sound outside its slots.
         for (int pad = 0; pad < numPads; ++pad)
-            padSounds[(size_t) pad].store (sounds[pad]);
+            padSounds[(size_t) pad].store (state.padSounds[(size_t) pad]);
 
         reverbPresetIndex.store (room);
         int size = 0;
         const auto* preset = getRoomPresetData (room, size);
         reverb.loadRoomPreset (preset, size);
 
-        dirtCharacter.store (storedCharacter);
+        dirtCharacter.store (state.dirtCharacter);
         outputPeak.store (0.0f);
         updateSmoothedParameters();
     }

@@ -2,13 +2,15 @@
 
 #include "effects/DampforgeParallel.h"
 #include "effects/DirtSection.h"
+#include "effects/LinearRamp.h"
 #include "effects/ReverbEngine.h"
 #include "effects/RoomPreset.h"
 #include "presets/PresetLibrary.h"
+#include "processor/EffectChain.h"
 #include "processor/InstrumentBuilder.h"
-#include "processor/LinearRamp.h"
 #include "processor/ParameterTables.h"
 #include "processor/SamplerEngine.h"
+#include "processor/StateBlock.h"
 #include "processor/ZTParameterManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,8 +33,8 @@ public:
     static constexpr int numRooms = RoomPreset::numRooms;
 
     /** Bytes of a state block without, and with, the preset identity. */
-    static constexpr int stateBlockSize = 48 + 4 * ParameterTables::numParameters + 4 + 4 + 128;
-    static constexpr int stateBlockSizeWithIdentity = stateBlockSize + 8;
+    static constexpr int stateBlockSize = StateBlock::size;
+    static constexpr int stateBlockSizeWithIdentity = StateBlock::sizeWithIdentity;
 
     TambrixAudioProcessor();
     ~TambrixAudioProcessor() override;
@@ -126,22 +128,27 @@ public:
     PresetLibrary presetLibrary;
 
 private:
-    /** Linear gain of 24 v - 12 dB. */
-    static float toneGain (float v) noexcept;
-
     float getParameterValue (int index) const noexcept;
     float getGlobal (ParameterTables::GlobalRow row) const noexcept;
 
     /** One piece of at most SamplerEngine::maxBlockSize frames, MIDI already turned into pad hits. */
     void processPiece (float* left, float* right, int numFrames) noexcept;
 
+    /** The global parameters that steer the effect chain. */
+    EffectChain::Settings getEffectSettings() const noexcept;
+
     void setBlockTargets (int numFrames) noexcept;
     void applyStartupPreset();
 
     std::array<juce::AudioProcessorParameter*, ParameterTables::numParameters> parameters {};
 
-    // This block's distorted level, from the dirt character row.
-    float dirtDistortedLevel = 0.0f;
+    EffectChain effectChain {
+        compressor,
+        dirt,
+        reverb,
+        reverbReturnFilters,
+        { masterGainRamp, dirtLevelRamp, reverbLevelRamp, dirtWetRamp, toneLowRamp, toneMidRamp, toneHighRamp }
+    };
 
     // Output for a side the host gave no channel for.
     std::vector<float> scratch;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterDescriptor.h"
+#include "effects/ParameterDescriptor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

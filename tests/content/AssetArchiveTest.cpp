@@ -300,6 +300,10 @@ TEST_F (AssetArchiveTest, FontLoadsAndCoversTheEditorsText)
 
     // Glyph 0 is the font's "missing" box.
     for (int i = 0; i < glyphs.size(); ++i)
+    {
         if (text[i] != ' ')
+        {
             EXPECT_NE (glyphs[i], 0) << "no glyph for '" << juce::String::charToString (text[i]) << "'";
+        }
+    }
 }

@@ -17,12 +17,14 @@
 
 namespace
 {
+/** One sample of the archive; channels stays empty until decodeFrames (the reader keeps the bytes open). */
 struct DecodedSample
 {
     juce::String name;
     bool isCompressed = false;
     int numChannels = 0;
     std::vector<std::vector<float>> channels;
+    SampleData data;
 };
 
 struct Keyset
@@ -35,22 +37,6 @@ struct Keyset
     bool usesSampleList = false;
     std::vector<DecodedSample> samples; // in the order the builder collects them, softest first
 };
-
-juce::File findContentTool()
-{
-    const auto buildFolder =
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
-
-    for (const auto* candidate : { "tools/build-instrument", "tools/build-instrument/build-instrument" })
-    {
-        const auto file = buildFolder.getChildFile (candidate);
-
-        if (file.existsAsFile())
-            return file;
-    }
-
-    return {};
-}
 
 /** Runs the content program into folder; its output when it fails, else empty. */
 juce::String runContentTool (const juce::File& tool, const juce::File& folder, const juce::StringArray& extra = {})
@@ -78,9 +64,20 @@ std::optional<DecodedSample> decode (const juce::String& name, const std::uint8_
     if (! data.has_value())
         return std::nullopt;
 
-    DecodedSample sample { name, isCompressed, data->channelCount, {} };
-    sample.channels.assign ((size_t) data->channelCount, std::vector<float> ((size_t) data->frameCount));
+    DecodedSample sample { name, isCompressed, data->channelCount, {}, *data };
+    return sample;
+}
 
+/** The sample's frames as floats, channel by channel; done once, by the tests that look at the audio. */
+void decodeFrames (DecodedSample& sample)
+{
+    const auto* data = &sample.data;
+    const auto isCompressed = sample.isCompressed;
+
+    if (! sample.channels.empty())
+        return;
+
+    sample.channels.assign ((size_t) data->channelCount, std::vector<float> ((size_t) data->frameCount));
     CompressedSampleDecoder decoder;
 
     if (isCompressed)
@@ -99,8 +96,6 @@ std::optional<DecodedSample> decode (const juce::String& name, const std::uint8_
         for (int c = 0; c < data->channelCount; ++c)
             sample.channels[(size_t) c][(size_t) f] = frame[c];
     }
-
-    return sample;
 }
 
 float peakOf (const DecodedSample& sample)
@@ -128,6 +123,12 @@ double rmsOf (const DecodedSample& sample)
     }
 
     return count > 0 ? std::sqrt (sum / (double) count) : 0.0;
+}
+
+/** a * b as the library computes it for finite values, without its checks for infinities and NaNs. */
+std::complex<double> multiply (std::complex<double> a, std::complex<double> b)
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
 }
 
 void fft (std::vector<std::complex<double>>& x)
@@ -159,10 +160,10 @@ void fft (std::vector<std::complex<double>>& x)
             for (size_t k = 0; k < length / 2; ++k)
             {
                 const auto u = x[i + k];
-                const auto v = x[i + k + length / 2] * w;
+                const auto v = multiply (x[i + k + length / 2], w);
                 x[i + k] = u + v;
                 x[i + k + length / 2] = u - v;
-                w *= step;
+                w = multiply (w, step);
             }
         }
     }
@@ -222,6 +223,17 @@ TailPace measureTailPace (const DecodedSample& sample)
 std::vector<double> powerSpectrum (const DecodedSample& sample)
 {
     constexpr size_t size = 2048;
+
+    static const auto window = []
+    {
+        std::vector<double> w (size);
+
+        for (size_t i = 0; i < size; ++i)
+            w[i] = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) i / size);
+
+        return w;
+    }();
+
     const auto length = juce::jmin (sample.channels[0].size(), (size_t) 22050);
     std::vector<double> power (size / 2, 0.0);
 
@@ -236,7 +248,7 @@ std::vector<double> powerSpectrum (const DecodedSample& sample)
             for (const auto& channel : sample.channels)
                 v += start + i < channel.size() ? channel[start + i] : 0.0f;
 
-            frame[i] = v * (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) i / size));
+            frame[i] = v * window[i];
         }
 
         fft (frame);
@@ -281,25 +293,26 @@ double spectralCentroidHz (const DecodedSample& sample)
 }
 } // namespace
 
-/** Builds the real instrument archive once with the content program and decodes every sample. */
+/** Opens the instrument archive the build synthesised and decodes every sample, once per test process. */
 class InstrumentArchiveTest : public ::testing::Test
 {
 public:
     static void SetUpTestSuite()
     {
-        tool = findContentTool();
+#if defined(TAMBRIX_TEST_INSTRUMENT_ARCHIVE) && defined(TAMBRIX_TEST_CONTENT_TOOL)
+        archiveFile = juce::File (TAMBRIX_TEST_INSTRUMENT_ARCHIVE);
+        tool = juce::File (TAMBRIX_TEST_CONTENT_TOOL);
+#endif
 
-        if (tool == juce::File())
+        if (archiveFile == juce::File())
             return;
 
-        folder = std::make_unique<juce::TemporaryFile>();
-        (void) folder->getFile().createDirectory();
-        toolError = runContentTool (tool, folder->getFile());
-
-        if (toolError.isNotEmpty())
+        if (! archiveFile.existsAsFile())
+        {
+            archiveError = archiveFile.getFullPathName() + " is missing: build the tambrix_content target";
             return;
+        }
 
-        archiveFile = folder->getFile().getChildFile ("appdata/TambrixInstrument.zta");
         reader = std::make_unique<ZTUnarchiver> (&provider);
 
         if (! reader->open (archiveFile.getFullPathName().toRawUTF8()))
@@ -312,24 +325,27 @@ public:
             parseDescription (juce::JSON::parse (juce::String::fromUTF8 ((const char*) text, (int) size)));
     }
 
+    /** Decodes every sample's frames, for the tests that look at the audio itself. */
+    static void decodeAllFrames()
+    {
+        for (auto& keyset : keysets)
+            for (auto& sample : keyset.samples)
+                decodeFrames (sample);
+    }
+
     static void TearDownTestSuite()
     {
         keysets.clear();
         reader.reset();
-
-        if (folder != nullptr)
-            (void) folder->getFile().deleteRecursively();
-
-        folder.reset();
     }
 
 protected:
     void SetUp() override
     {
-        if (tool == juce::File())
-            GTEST_SKIP() << "the content program is not built (tools are off)";
+        if (archiveFile == juce::File())
+            GTEST_SKIP() << "the build synthesises no content (tools are off)";
 
-        ASSERT_TRUE (toolError.isEmpty()) << toolError;
+        ASSERT_TRUE (archiveError.isEmpty()) << archiveError;
         ASSERT_TRUE (reader != nullptr && reader->isOpen()) << "the archive does not open";
         ASSERT_FALSE (keysets.empty()) << "the description has no keysets";
     }
@@ -382,10 +398,8 @@ protected:
         }
     }
 
-    static inline juce::File tool;
-    static inline juce::String toolError;
-    static inline std::unique_ptr<juce::TemporaryFile> folder;
-    static inline juce::File archiveFile;
+    static inline juce::File archiveFile, tool;
+    static inline juce::String archiveError;
     static inline ZTFileDataProvider provider;
     static inline std::unique_ptr<ZTUnarchiver> reader;
     static inline std::vector<Keyset> keysets;
@@ -479,6 +493,8 @@ TEST_F (InstrumentArchiveTest, NoVelocityGetsMoreSamplesThanTheEngineHolds)
 
 TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPeak)
 {
+    decodeAllFrames();
+
     std::map<int, float> loudestOfSound;
 
     for (const auto& k : keysets)
@@ -504,6 +520,8 @@ TEST_F (InstrumentArchiveTest, NoSampleClipsAndEverySoundReachesItsNormalisedPea
 
 TEST_F (InstrumentArchiveTest, EverySampleDiesAwayAtItsOwnPaceBeforeItsFade)
 {
+    decodeAllFrames();
+
     for (const auto& k : keysets)
     {
         SCOPED_TRACE (k.title);
@@ -523,6 +541,8 @@ TEST_F (InstrumentArchiveTest, EverySampleDiesAwayAtItsOwnPaceBeforeItsFade)
 
 TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
 {
+    decodeAllFrames();
+
     for (const auto& k : keysets)
     {
         if (! k.title.contains ("CYMBAL"))
@@ -541,7 +561,15 @@ TEST_F (InstrumentArchiveTest, CymbalsReachTheTopOfTheAudibleBand)
 
 TEST_F (InstrumentArchiveTest, HarderLayersAreBrighterAndVariantsDifferOnlySubtly)
 {
+    decodeAllFrames();
+
     std::map<int, std::vector<const Keyset*>> variantsOfSound;
+    std::map<const DecodedSample*, double> centroids;
+    const auto spectralCentroidOf = [&] (const DecodedSample& sample)
+    {
+        const auto found = centroids.find (&sample);
+        return found != centroids.end() ? found->second : centroids[&sample] = spectralCentroidHz (sample);
+    };
 
     for (const auto& k : keysets)
     {
@@ -553,7 +581,7 @@ TEST_F (InstrumentArchiveTest, HarderLayersAreBrighterAndVariantsDifferOnlySubtl
             const auto& softer = k.samples[layer - 1];
             const auto& harder = k.samples[layer];
             SCOPED_TRACE (harder.name);
-            EXPECT_GT (spectralCentroidHz (harder), spectralCentroidHz (softer));
+            EXPECT_GT (spectralCentroidOf (harder), spectralCentroidOf (softer));
             EXPECT_GT (rmsOf (harder), rmsOf (softer));
         }
     }
@@ -574,7 +602,7 @@ TEST_F (InstrumentArchiveTest, HarderLayersAreBrighterAndVariantsDifferOnlySubtl
                 EXPECT_NE (a.channels, b.channels) << "round-robin variants are not copies";
                 EXPECT_NEAR (juce::Decibels::gainToDecibels (rmsOf (b) / rmsOf (a)), 0.0, 3.0) << b.name;
 
-                const auto centroidRatio = spectralCentroidHz (b) / spectralCentroidHz (a);
+                const auto centroidRatio = spectralCentroidOf (b) / spectralCentroidOf (a);
                 EXPECT_GT (centroidRatio, 0.8) << b.name;
                 EXPECT_LT (centroidRatio, 1.25) << b.name;
             }

@@ -29,7 +29,7 @@ TEST (DampedDelay4Test, DampingCoefficientFromTheWholeSampleRate)
         SCOPED_TRACE (c.why);
         DampedDelay4 unit;
         unit.setSampleRate (c.sampleRate);
-        unit.setDamping (broadcast (c.frequency));
+        unit.setDamping (simd::broadcast (c.frequency));
         EXPECT_EQ (lane (unit.dampingCoefficient, 0), c.expectedC);
         EXPECT_EQ (lane (unit.onePlusC, 0), 1.0f + c.expectedC);
     }
@@ -37,7 +37,7 @@ TEST (DampedDelay4Test, DampingCoefficientFromTheWholeSampleRate)
     // At fs/2 the pole sits at sqrt(8) - 3: the lightest damping.
     DampedDelay4 unit;
     unit.setSampleRate (48000.0f);
-    unit.setDamping (broadcast (24000.0f));
+    unit.setDamping (simd::broadcast (24000.0f));
     EXPECT_NEAR (lane (unit.dampingCoefficient, 0), std::sqrt (8.0f) - 3.0f, 1.0e-6f);
 }
 
@@ -66,8 +66,8 @@ TEST (DampedDelay4Test, DecayGainLosesSixtyDecibelsInTheDecayTime)
         DampedDelay4 unit;
         ASSERT_TRUE (unit.resize (4096));
         unit.setSampleRate (fs);
-        unit.setDelay (broadcast (c.delaySamples));
-        unit.setDecay (broadcast (c.decaySeconds));
+        unit.setDelay (simd::broadcast (c.delaySamples));
+        unit.setDecay (simd::broadcast (c.decaySeconds));
         EXPECT_NEAR (lane (unit.feedbackGain, 0), c.expectedGain, c.expectedGain * 2.0e-6f);
         EXPECT_EQ (lane (unit.decaySeconds, 0), c.decaySeconds);
     }
@@ -95,12 +95,12 @@ TEST (DampedDelay4Test, InputEntersOnlyThroughTheFeedbackGain)
         SCOPED_TRACE (c.why);
         DampedDelay4 unit;
         ASSERT_TRUE (unit.resize (16));
-        unit.setDelay (broadcast (static_cast<float> (delaySamples)));
-        unit.feedbackGain = broadcast (c.feedbackGain); // no damping: c = 0
+        unit.setDelay (simd::broadcast (static_cast<float> (delaySamples)));
+        unit.feedbackGain = simd::broadcast (c.feedbackGain); // no damping: c = 0
 
         float out[2 * delaySamples + 1] {};
         for (int n = 0; n <= 2 * delaySamples; ++n)
-            out[n] = lane (unit.process (broadcast (n == 0 ? 1.0f : 0.0f)), 0);
+            out[n] = lane (unit.process (simd::broadcast (n == 0 ? 1.0f : 0.0f)), 0);
 
         EXPECT_EQ (out[0], 0.0f);
         EXPECT_EQ (out[delaySamples], c.expectedAtDelay);
@@ -135,13 +135,13 @@ TEST (ModulatedDelay4Test, ReadTrailsTheLoopTapByTheModulatedOffset)
         ModulatedDelay4 unit;
         ASSERT_TRUE (unit.lfo.hasTable());
         ASSERT_TRUE (unit.resize (32));
-        unit.setDelay (broadcast (static_cast<float> (delaySamples)));
-        unit.depth = broadcast (c.depth);
-        unit.lfo.phase = broadcast (c.phase);
+        unit.setDelay (simd::broadcast (static_cast<float> (delaySamples)));
+        unit.depth = simd::broadcast (c.depth);
+        unit.lfo.phase = simd::broadcast (c.phase);
 
         float out[12] {};
         for (int n = 0; n < 12; ++n)
-            out[n] = lane (unit.process (broadcast (n == 0 ? 1.0f : 0.0f)), 0);
+            out[n] = lane (unit.process (simd::broadcast (n == 0 ? 1.0f : 0.0f)), 0);
 
         for (int n = 0; n < c.firstNonZero; ++n)
             EXPECT_EQ (out[n], 0.0f) << "sample " << n;
@@ -162,11 +162,11 @@ TEST (ModulatedDelay4Test, WildDepthStaysInsideTheLine)
         SCOPED_TRACE (depth);
         ModulatedDelay4 unit;
         ASSERT_TRUE (unit.resize (32));
-        unit.setDelay (broadcast (5.0f));
-        unit.depth = broadcast (depth);
-        unit.lfo.increment = broadcast (1000.0f);
+        unit.setDelay (simd::broadcast (5.0f));
+        unit.depth = simd::broadcast (depth);
+        unit.lfo.increment = simd::broadcast (1000.0f);
 
         for (int n = 0; n < 200; ++n)
-            EXPECT_TRUE (std::isfinite (lane (unit.process (broadcast (1.0f)), 0)));
+            EXPECT_TRUE (std::isfinite (lane (unit.process (simd::broadcast (1.0f)), 0)));
     }
 }

@@ -52,11 +52,11 @@ TEST (DelayLine4Test, ReadsFractionalDelaysAndClampsEveryLane)
         // The delay is applied every sample, as the tapped units do.
         for (int n = 0; n <= lastSample; ++n)
         {
-            line.setDelay (make (c.delay, c.delay, 2.0f, c.delay));
+            line.setDelay (simd::make (c.delay, c.delay, 2.0f, c.delay));
             got = lane (line.read(), 0);
             EXPECT_EQ (lane (line.read(), 3), got);
             EXPECT_EQ (lane (line.read(), 2), n >= 2 ? rampSample (n - 2) : 0.0f) << "lanes are independent";
-            line.write (broadcast (rampSample (n)));
+            line.write (simd::broadcast (rampSample (n)));
         }
 
         EXPECT_EQ (got, c.expected);
@@ -66,10 +66,10 @@ TEST (DelayLine4Test, ReadsFractionalDelaysAndClampsEveryLane)
 TEST (DelayLine4Test, LineWithoutBufferIsSilentAndSafe)
 {
     DelayLine4 line;
-    line.setDelay (broadcast (5.0f));
-    line.write (broadcast (1.0f));
+    line.setDelay (simd::broadcast (5.0f));
+    line.write (simd::broadcast (1.0f));
     EXPECT_EQ (lane (line.read(), 0), 0.0f);
-    EXPECT_EQ (lane (line.allpass (broadcast (0.25f), broadcast (0.5f)), 0), 0.25f);
+    EXPECT_EQ (lane (line.allpass (simd::broadcast (0.25f), simd::broadcast (0.5f)), 0), 0.25f);
 
     ASSERT_TRUE (line.resize (4));
     EXPECT_EQ (lane (line.delay, 0), 3.0f) << "resize clamps a delay set before the buffer existed";
@@ -81,8 +81,8 @@ TEST (DelayLine4Test, AllpassImpulseResponse)
     // delay 0 and passes its input through d = x; lane 2 uses g = 0 and is a plain delay.
     DelayLine4 line;
     ASSERT_TRUE (line.resize (8));
-    line.setDelay (make (3.0f, 0.0f, 3.0f, 3.0f));
-    const auto g = make (0.5f, 0.5f, 0.0f, -0.5f);
+    line.setDelay (simd::make (3.0f, 0.0f, 3.0f, 3.0f));
+    const auto g = simd::make (0.5f, 0.5f, 0.0f, -0.5f);
 
     const float expectedLane0[] = { -0.5f, 0, 0, 0.75f, 0, 0, 0.375f, 0, 0, 0.1875f };
     const float expectedLane3[] = { 0.5f, 0, 0, 0.75f, 0, 0, -0.375f, 0, 0, 0.1875f };
@@ -92,7 +92,7 @@ TEST (DelayLine4Test, AllpassImpulseResponse)
     {
         SCOPED_TRACE (n);
         const float x = n == 0 ? 1.0f : 0.0f;
-        const auto y = line.allpass (broadcast (x), g);
+        const auto y = line.allpass (simd::broadcast (x), g);
         EXPECT_EQ (lane (y, 0), expectedLane0[n]);
         EXPECT_EQ (lane (y, 1), x * (1.0f - 0.5f - 0.25f));
         EXPECT_EQ (lane (y, 2), expectedLane2[n]);
@@ -104,17 +104,17 @@ TEST (DelayLine4Test, ClearSilencesAndKeepsTheDelay)
 {
     DelayLine4 line;
     ASSERT_TRUE (line.resize (8));
-    line.setDelay (broadcast (2.0f));
+    line.setDelay (simd::broadcast (2.0f));
 
     for (int n = 0; n < 5; ++n)
-        line.allpass (broadcast (1.0f), broadcast (0.5f));
+        line.allpass (simd::broadcast (1.0f), simd::broadcast (0.5f));
 
     line.clear();
     EXPECT_EQ (line.writeIndex, 0);
     EXPECT_EQ (lane (line.delay, 0), 2.0f);
 
     for (int n = 0; n < 8; ++n)
-        EXPECT_EQ (lane (line.allpass (zero4(), broadcast (0.5f)), 0), 0.0f);
+        EXPECT_EQ (lane (line.allpass (simd::zero4(), simd::broadcast (0.5f)), 0), 0.0f);
 }
 
 class CrossfadeDelay4Test : public ::testing::Test
@@ -123,15 +123,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (delay.resize (16));
-        delay.slotDelay[0] = broadcast (5.0f);
-        delay.slotDelay[1] = broadcast (5.0f);
-        delay.slotGain[0] = one4();
+        delay.slotDelay[0] = simd::broadcast (5.0f);
+        delay.slotDelay[1] = simd::broadcast (5.0f);
+        delay.slotGain[0] = simd::one4();
 
         for (; n < 40; ++n)
-            delay.process (broadcast (rampSample (n)));
+            delay.process (simd::broadcast (rampSample (n)));
     }
 
-    float step() { return lane (delay.process (broadcast (rampSample (n++))), 0); }
+    float step() { return lane (delay.process (simd::broadcast (rampSample (n++))), 0); }
 
     CrossfadeDelay4 delay;
     int n = 0;
@@ -139,7 +139,7 @@ protected:
 
 TEST_F (CrossfadeDelay4Test, CrossfadeEndsWithExactGains)
 {
-    delay.startCrossfade (broadcast (2.0f));
+    delay.startCrossfade (simd::broadcast (2.0f));
     EXPECT_EQ (delay.activeSlot, 1);
     EXPECT_FALSE (delay.bypassed);
 
@@ -161,7 +161,7 @@ TEST_F (CrossfadeDelay4Test, CrossfadeEndsWithExactGains)
 
 TEST_F (CrossfadeDelay4Test, ZeroDelayReadsBothSlotsThenPassesStraightThrough)
 {
-    delay.startCrossfade (zero4());
+    delay.startCrossfade (simd::zero4());
     EXPECT_TRUE (delay.bypassed);
 
     // Bypassed, but still crossfading: the old slot is still heard.
@@ -183,15 +183,15 @@ TEST (MultiTapDelay4Test, SumsEveryLaneOfEveryTap)
     MultiTapDelay4 taps;
     ASSERT_TRUE (taps.resize (16));
     taps.tapCount = 2;
-    taps.tapTimes[0] = make (1.0f, 2.0f, 3.0f, 4.0f);
-    taps.tapGains[0] = make (1.0f, 10.0f, 100.0f, 1000.0f);
-    taps.tapTimes[1] = make (2.0f, 9.0f, 0.0f, 0.0f);
-    taps.tapGains[1] = make (0.5f, 0.25f, 0.0f, 0.0f);
+    taps.tapTimes[0] = simd::make (1.0f, 2.0f, 3.0f, 4.0f);
+    taps.tapGains[0] = simd::make (1.0f, 10.0f, 100.0f, 1000.0f);
+    taps.tapTimes[1] = simd::make (2.0f, 9.0f, 0.0f, 0.0f);
+    taps.tapGains[1] = simd::make (0.5f, 0.25f, 0.0f, 0.0f);
 
     std::vector<float> out;
     for (int n = 0; n < 11; ++n)
     {
-        const auto y = taps.process (broadcast (n == 0 ? 1.0f : 0.0f));
+        const auto y = taps.process (simd::broadcast (n == 0 ? 1.0f : 0.0f));
         EXPECT_EQ (lane (y, 0), lane (y, 3)) << "the sum is broadcast";
         out.push_back (lane (y, 0));
     }

@@ -245,7 +245,8 @@ TEST (FilterDesigns4Test, ButterworthPassesAtAQuarterOfTheRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
-        const auto coefficients = laneOf (design4 (c.design, broadcast (48000.0f), broadcast (12000.0f), {}, {}), 0);
+        const auto coefficients =
+            laneOf (design4 (c.design, simd::broadcast (48000.0f), simd::broadcast (12000.0f), {}, {}), 0);
         EXPECT_NEAR (coefficients.b0, c.b0, 1.0e-6);
         EXPECT_NEAR (coefficients.b1, c.b1, 1.0e-6);
         EXPECT_NEAR (coefficients.b2, c.b0, 1.0e-6);
@@ -279,8 +280,12 @@ TEST (FilterDesigns4Test, PeaksAndShelvesReachTheirGainAndAreFlatAtUnity)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
-        const auto coefficients = laneOf (
-            design4 (c.design, broadcast (48000.0f), broadcast (1000.0f), broadcast (0.7f), broadcast (c.gain)), 0);
+        const auto coefficients = laneOf (design4 (c.design,
+                                                   simd::broadcast (48000.0f),
+                                                   simd::broadcast (1000.0f),
+                                                   simd::broadcast (0.7f),
+                                                   simd::broadcast (c.gain)),
+                                          0);
         EXPECT_NEAR (magnitudeAt (coefficients, c.omegaOfFullGain), c.gain, 2.0e-4 * c.gain);
 
         if (c.gain == 1.0f)
@@ -300,10 +305,12 @@ TEST (FilterDesigns4Test, FourLaneShelvesAgreeWithTheDoublePrecisionShelves)
     {
         SCOPED_TRACE (gain);
         const auto low4 = laneOf (
-            makeLowShelfCoefficients4 (broadcast (44100.0f), broadcast (200.0f), broadcast (0.3f), broadcast (gain)),
+            makeLowShelfCoefficients4 (
+                simd::broadcast (44100.0f), simd::broadcast (200.0f), simd::broadcast (0.3f), simd::broadcast (gain)),
             0);
         const auto high4 = laneOf (
-            makeHighShelfCoefficients4 (broadcast (44100.0f), broadcast (6500.0f), broadcast (0.3f), broadcast (gain)),
+            makeHighShelfCoefficients4 (
+                simd::broadcast (44100.0f), simd::broadcast (6500.0f), simd::broadcast (0.3f), simd::broadcast (gain)),
             0);
         const auto low = makeLowShelfCoefficients (44100.0, 200.0, voiceQ, gain);
         const auto high = makeHighShelfCoefficients (44100.0, 6500.0, voiceQ, gain);
@@ -321,10 +328,10 @@ TEST (FilterDesigns4Test, FourLaneShelvesAgreeWithTheDoublePrecisionShelves)
 
 TEST (FilterDesigns4Test, EachLaneIsItsOwnFilter)
 {
-    const auto rate = make (44100.0f, 48000.0f, 96000.0f, 44100.0f);
-    const auto frequency = make (100.0f, 1000.0f, 5000.0f, 15000.0f);
-    const auto q = make (0.3f, 0.7f, 2.0f, 5.0f);
-    const auto gain = make (0.25f, 0.5f, 2.0f, 4.0f);
+    const auto rate = simd::make (44100.0f, 48000.0f, 96000.0f, 44100.0f);
+    const auto frequency = simd::make (100.0f, 1000.0f, 5000.0f, 15000.0f);
+    const auto q = simd::make (0.3f, 0.7f, 2.0f, 5.0f);
+    const auto gain = simd::make (0.25f, 0.5f, 2.0f, 4.0f);
 
     for (const auto design : { Design::peak, Design::lowShelf, Design::highShelf, Design::highPass, Design::lowPass })
     {
@@ -334,10 +341,10 @@ TEST (FilterDesigns4Test, EachLaneIsItsOwnFilter)
         for (int i = 0; i < 4; ++i)
         {
             const auto alone = laneOf (design4 (design,
-                                                broadcast (lane (rate, i)),
-                                                broadcast (lane (frequency, i)),
-                                                broadcast (lane (q, i)),
-                                                broadcast (lane (gain, i))),
+                                                simd::broadcast (lane (rate, i)),
+                                                simd::broadcast (lane (frequency, i)),
+                                                simd::broadcast (lane (q, i)),
+                                                simd::broadcast (lane (gain, i))),
                                        0);
             const auto fromMixed = laneOf (mixed, i);
             EXPECT_EQ (fromMixed.b0, alone.b0);
@@ -351,12 +358,13 @@ TEST (FilterDesigns4Test, EachLaneIsItsOwnFilter)
 
 TEST (FilterDesigns4Test, NonPositiveOrNaNGainsGiveFiniteCoefficients)
 {
-    const auto gain = make (0.0f, -1.0f, std::nanf (""), 1.0f);
+    const auto gain = simd::make (0.0f, -1.0f, std::nanf (""), 1.0f);
 
     for (const auto design : { Design::peak, Design::lowShelf, Design::highShelf })
     {
         SCOPED_TRACE ((int) design);
-        const auto c = design4 (design, broadcast (44100.0f), broadcast (1000.0f), broadcast (0.7f), gain);
+        const auto c =
+            design4 (design, simd::broadcast (44100.0f), simd::broadcast (1000.0f), simd::broadcast (0.7f), gain);
 
         for (int i = 0; i < 4; ++i)
             for (const auto v : { lane (c.b0, i), lane (c.b1, i), lane (c.b2, i), lane (c.a1, i), lane (c.a2, i) })
@@ -366,12 +374,12 @@ TEST (FilterDesigns4Test, NonPositiveOrNaNGainsGiveFiniteCoefficients)
 
 TEST (FilterDesigns4Test, NormalisingDividesByA0InEveryLane)
 {
-    const auto c = normaliseCoefficients4 (make (2.0f, 4.0f, 1.0f, 8.0f),
-                                           broadcast (1.0f),
-                                           broadcast (-2.0f),
-                                           make (2.0f, 4.0f, 0.5f, 8.0f),
-                                           broadcast (1.0f),
-                                           broadcast (0.5f));
+    const auto c = normaliseCoefficients4 (simd::make (2.0f, 4.0f, 1.0f, 8.0f),
+                                           simd::broadcast (1.0f),
+                                           simd::broadcast (-2.0f),
+                                           simd::make (2.0f, 4.0f, 0.5f, 8.0f),
+                                           simd::broadcast (1.0f),
+                                           simd::broadcast (0.5f));
     EXPECT_EQ (lane (c.b0, 0), 1.0f);
     EXPECT_EQ (lane (c.b0, 2), 2.0f);
     EXPECT_EQ (lane (c.b1, 1), 0.25f);
@@ -382,10 +390,10 @@ TEST (FilterDesigns4Test, NormalisingDividesByA0InEveryLane)
 
 TEST (BiquadSection4Test, EachLaneMatchesTheScalarSection)
 {
-    const auto coefficients4 = makePeakCoefficients4 (broadcast (48000.0f),
-                                                      make (100.0f, 1000.0f, 5000.0f, 12000.0f),
-                                                      broadcast (1.0f),
-                                                      make (0.5f, 2.0f, 3.0f, 0.7f));
+    const auto coefficients4 = makePeakCoefficients4 (simd::broadcast (48000.0f),
+                                                      simd::make (100.0f, 1000.0f, 5000.0f, 12000.0f),
+                                                      simd::broadcast (1.0f),
+                                                      simd::make (0.5f, 2.0f, 3.0f, 0.7f));
     BiquadSection4 section4;
     section4.setCoefficients (coefficients4);
     EXPECT_TRUE (section4.active);
@@ -399,7 +407,7 @@ TEST (BiquadSection4Test, EachLaneMatchesTheScalarSection)
 
     for (const auto x : input)
     {
-        const auto y4 = section4.process (broadcast (x));
+        const auto y4 = section4.process (simd::broadcast (x));
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ (lane (y4, i), sections[i].process (x)) << "lane " << i;
     }

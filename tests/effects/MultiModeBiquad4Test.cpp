@@ -19,7 +19,7 @@ float nyquistGain (const BiquadCoefficients4& c)
 void settle (MultiModeBiquad4& eq, int numSamples)
 {
     for (int i = 0; i < numSamples; ++i)
-        eq.processPacked (zero4());
+        eq.processPacked (simd::zero4());
 }
 } // namespace
 
@@ -48,9 +48,9 @@ TEST (MultiModeBiquad4Test, EachModeDesignsItsOwnShape)
     {
         SCOPED_TRACE (c.why);
         MultiModeBiquad4 eq;
-        eq.sampleRate = broadcast (48000.0f);
-        eq.gain.setTarget (broadcast (4.0f));
-        eq.q.setTarget (broadcast (0.7f));
+        eq.sampleRate = simd::broadcast (48000.0f);
+        eq.gain.setTarget (simd::broadcast (4.0f));
+        eq.q.setTarget (simd::broadcast (0.7f));
         eq.mode = c.mode;
         settle (eq, 300);
 
@@ -62,17 +62,17 @@ TEST (MultiModeBiquad4Test, EachModeDesignsItsOwnShape)
 TEST (MultiModeBiquad4Test, StartsFlatAndRedesignsOnlyWhenSomethingMoves)
 {
     MultiModeBiquad4 eq;
-    eq.sampleRate = broadcast (48000.0f);
+    eq.sampleRate = simd::broadcast (48000.0f);
 
-    const auto y = eq.processPacked (make (1.0f, 1.0f, -1.0f, -1.0f));
+    const auto y = eq.processPacked (simd::make (1.0f, 1.0f, -1.0f, -1.0f));
     EXPECT_NEAR (lane (y, 0), 1.0f, 1.0e-5f) << "a unity peak";
     EXPECT_NEAR (lane (y, 2), -1.0f, 1.0e-5f);
     EXPECT_EQ (eq.appliedMode, MultiModeBiquad4::peak);
     EXPECT_FALSE (eq.needsRedesign());
 
     const auto before = eq.coefficients.b0;
-    eq.sampleRate = broadcast (96000.0f); // not a redesign trigger on its own
-    eq.processPacked (zero4());
+    eq.sampleRate = simd::broadcast (96000.0f); // not a redesign trigger on its own
+    eq.processPacked (simd::zero4());
     EXPECT_EQ (lane (eq.coefficients.b0, 0), lane (before, 0));
 }
 
@@ -80,9 +80,9 @@ TEST (MultiModeBiquad4Test, PassModesLeaveQAndGainRampsWhereTheyAre)
 {
     MultiModeBiquad4 eq;
     eq.mode = MultiModeBiquad4::lowPass;
-    eq.frequency.setTarget (broadcast (2000.0f));
-    eq.q.setTarget (broadcast (2.0f));
-    eq.gain.setTarget (broadcast (3.0f));
+    eq.frequency.setTarget (simd::broadcast (2000.0f));
+    eq.q.setTarget (simd::broadcast (2.0f));
+    eq.gain.setTarget (simd::broadcast (3.0f));
     settle (eq, 100);
 
     EXPECT_EQ (eq.frequency.countdown, 156);
@@ -99,9 +99,9 @@ TEST (MultiModeBiquad4Test, PassModesLeaveQAndGainRampsWhereTheyAre)
 TEST (MultiModeBiquad4Test, BypassMorphsFromTheGainToUnityInTwoHundredFiftySixSamples)
 {
     MultiModeBiquad4 eq;
-    eq.sampleRate = broadcast (48000.0f);
+    eq.sampleRate = simd::broadcast (48000.0f);
     eq.mode = MultiModeBiquad4::lowShelf;
-    eq.gain.setTarget (broadcast (2.0f));
+    eq.gain.setTarget (simd::broadcast (2.0f));
     settle (eq, 300);
 
     eq.setBypassed (1);
@@ -109,7 +109,7 @@ TEST (MultiModeBiquad4Test, BypassMorphsFromTheGainToUnityInTwoHundredFiftySixSa
 
     for (int k = 1; k <= 256; ++k)
     {
-        eq.processPacked (zero4());
+        eq.processPacked (simd::zero4());
 
         if (k < 256)
         {
@@ -123,7 +123,7 @@ TEST (MultiModeBiquad4Test, BypassMorphsFromTheGainToUnityInTwoHundredFiftySixSa
     // Once the morph is done the filter is a unity peak, whatever the mode.
     eq.frequency.setTarget (eq.frequency.target);
     settle (eq, 256);
-    const auto unity = makePeakCoefficients4 (eq.sampleRate, eq.frequency.target, eq.q.target, one4());
+    const auto unity = makePeakCoefficients4 (eq.sampleRate, eq.frequency.target, eq.q.target, simd::one4());
     EXPECT_EQ (lane (eq.coefficients.b0, 0), lane (unity.b0, 0));
     EXPECT_EQ (lane (eq.coefficients.a2, 0), lane (unity.a2, 0));
 

@@ -17,7 +17,7 @@ bool sameBits (Float4 a, Float4 b)
 // The plain reading of the taps: set each tap's delay on the line, read, then store the input.
 Float4 referenceProcess (MultiTapDelay4& line, Float4 in)
 {
-    auto sum = zero4();
+    auto sum = simd::zero4();
     const int numTaps = juce::jlimit (0, MultiTapDelay4::maxTaps, line.tapCount);
 
     for (int i = 0; i < numTaps; ++i)
@@ -88,13 +88,14 @@ TEST (MultiTapDelay4Test, KeptTapSplitsMatchSettingEachTapsDelayEverySample)
         if (step.newTimes)
             for (int i = 0; i < MultiTapDelay4::maxTaps; ++i)
             {
-                auto times = make (time (random), time (random), 0.5f + std::floor (time (random)), time (random));
+                auto times =
+                    simd::make (time (random), time (random), 0.5f + std::floor (time (random)), time (random));
 
                 // Odd lanes: a NaN, a negative, and whole delays of 0 and 1.
                 if (i == 1)
-                    times = make (std::numeric_limits<float>::quiet_NaN(), -3.0f, 0.0f, 1.0f);
+                    times = simd::make (std::numeric_limits<float>::quiet_NaN(), -3.0f, 0.0f, 1.0f);
 
-                const auto gains = make (unit (random), unit (random), unit (random), unit (random));
+                const auto gains = simd::make (unit (random), unit (random), unit (random), unit (random));
 
                 for (auto* line : { &fast, &reference })
                 {
@@ -111,7 +112,7 @@ TEST (MultiTapDelay4Test, KeptTapSplitsMatchSettingEachTapsDelayEverySample)
 
         for (int n = 0; n < 5000; ++n, ++position)
         {
-            const auto in = broadcast (unit (random));
+            const auto in = simd::broadcast (unit (random));
             const auto expected = referenceProcess (reference, in);
             const auto actual = fast.process (in);
             ASSERT_TRUE (sameBits (actual, expected)) << "sample " << position;

@@ -405,7 +405,7 @@ TEST_F (ReverbEngineTest, MixDiffusionAndSpreadRouteTheSignal)
         if (c.silenceEarlyGains)
             for (auto& layout : fresh.layouts)
                 for (uint64_t k = 0; k < layout.early.count; ++k)
-                    layout.early.gains[k] = zero4();
+                    layout.early.gains[k] = simd::zero4();
 
         fresh.earlyLateMix.setTarget (c.mix);
         fresh.diffusion.setTarget (c.diffusion);

@@ -129,10 +129,10 @@ TEST (ReverbLayoutsTest, ANewRateRebuildsAndReleaseFreesEverything)
         for (const auto* set : { &layout.early, &layout.diffusion, &layout.tank, &layout.modulated })
         {
             EXPECT_EQ (set->count, 0u);
-            EXPECT_EQ (set->times, nullptr);
-            EXPECT_EQ (set->gains, nullptr);
-            EXPECT_EQ (set->coefficients, nullptr);
-            EXPECT_EQ (set->spreadDb, nullptr);
+            EXPECT_EQ (set->times.data(), nullptr);
+            EXPECT_EQ (set->gains.data(), nullptr);
+            EXPECT_EQ (set->coefficients.data(), nullptr);
+            EXPECT_EQ (set->spreadDb.data(), nullptr);
         }
 
     engine.releaseTypeLayouts();                  // a second release does nothing
@@ -158,7 +158,7 @@ TEST (ReverbLayoutsTest, SpreadSetsTapGainsFromTheTablesEveryTime)
                           Case { 0.0f, "repeated calls do not accumulate" } })
     {
         SCOPED_TRACE (c.why);
-        engine.applySpread (broadcast (c.spread));
+        engine.applySpread (simd::broadcast (c.spread));
 
         for (int j = 0; j < 4; ++j)
         {

@@ -29,7 +29,7 @@ TEST (SineLfoTest, TableSwingsBetweenZeroAndOne)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
-        lfo.phase = broadcast (c.phase);
+        lfo.phase = simd::broadcast (c.phase);
         EXPECT_NEAR (lane (lfo.next(), 0), c.expected, 1.0e-6f);
     }
 }
@@ -38,7 +38,7 @@ TEST (SineLfoTest, IncrementZeroHoldsAndOneHertzCompletesACycleEachSecond)
 {
     constexpr float fs = 48000.0f;
     SineLfo lfo;
-    lfo.increment = make (0.0f, 65536.0f / fs, 2.0f * 65536.0f / fs, 65536.0f / fs);
+    lfo.increment = simd::make (0.0f, 65536.0f / fs, 2.0f * 65536.0f / fs, 65536.0f / fs);
 
     float maxLane1 = -1.0f, minLane1 = 2.0f;
     float lane0 = 0.0f;
@@ -84,7 +84,7 @@ TEST (SineLfoTest, PhaseWrapsInBothDirections)
     {
         SCOPED_TRACE (c.why);
         SineLfo lfo;
-        lfo.increment = broadcast (c.increment);
+        lfo.increment = simd::broadcast (c.increment);
 
         for (int n = 0; n < 1000; ++n)
         {

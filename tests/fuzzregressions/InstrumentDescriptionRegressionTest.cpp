@@ -3,8 +3,8 @@
 // check, and recurses once per nesting level: such descriptions are undefined behaviour or overflow the
 // stack, so the builder must refuse them before parsing.
 #include "processor/InstrumentBuilder.h"
-#include "storage/ZTArchiveWriter.h"
 #include "support/TemporaryDataFolder.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <gtest/gtest.h>
 

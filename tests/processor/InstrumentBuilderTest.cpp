@@ -1,9 +1,9 @@
 #include "SampleFixtures.h"
 
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/InstrumentBuilder.h"
-#include "processor/WavSampleWriter.h"
-#include "storage/ZTArchiveWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <gtest/gtest.h>
 

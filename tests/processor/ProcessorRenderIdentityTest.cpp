@@ -1,5 +1,6 @@
 #include "processor/ParameterTables.h"
 #include "processor/TambrixAudioProcessor.h"
+#include "support/FloatBits.h"
 #include "support/TemporaryDataFolder.h"
 #include "support/TestInstrument.h"
 
@@ -18,13 +19,6 @@
 // sizes. The outputs must agree to the bit.
 namespace
 {
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &x, sizeof (b));
-    return b;
-}
-
 class ProcessorRenderIdentityTest : public ::testing::Test
 {
 protected:

@@ -1,9 +1,9 @@
 #include "SampleFixtures.h"
 
 #include "processor/CompressedSampleDecoder.h"
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/SampleData.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <gtest/gtest.h>
 

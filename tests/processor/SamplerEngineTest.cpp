@@ -2,8 +2,8 @@
 
 #include "processor/RuntimeRandom.h"
 #include "processor/SamplerEngine.h"
-#include "processor/WavSampleWriter.h"
 #include "support/AllocationCounter.h"
+#include "writers/WavSampleWriter.h"
 
 #include <gtest/gtest.h>
 

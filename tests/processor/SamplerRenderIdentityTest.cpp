@@ -1,6 +1,7 @@
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/SamplerEngine.h"
-#include "processor/WavSampleWriter.h"
+#include "support/FloatBits.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -359,13 +360,6 @@ struct PlainEngine
     std::vector<std::vector<int>> lastPick = std::vector<std::vector<int>> (8, std::vector<int> (128));
     std::vector<float> clean, reverbLeft, reverbRight, dirtLeft, dirtRight;
 };
-
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &x, sizeof (b));
-    return b;
-}
 
 /** Index of the first value whose bits differ, or -1. */
 int firstDifference (const float* a, const float* b, int n)

@@ -1,8 +1,8 @@
 #include "SampleFixtures.h"
 
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/SamplerVoice.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +86,6 @@ float value (std::int16_t v)
     return (float) v / 32767.0f;
 }
 } // namespace
-
-TEST (SamplerVoiceTest, ScalesEverySixteenBitValueExactlyAsTheQuotient)
-{
-    for (int v = -32768; v <= 32767; ++v)
-    {
-        volatile auto asFloat = (float) v; // keeps the division from being folded at compile time
-        ASSERT_EQ (SamplerVoice::pcmToFloat ((std::int16_t) v), asFloat / 32767.0f) << v;
-    }
-}
 
 TEST (SamplerVoiceTest, PansLinearlyWithoutRaisingEitherSide)
 {

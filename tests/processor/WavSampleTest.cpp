@@ -1,7 +1,7 @@
 #include "SampleFixtures.h"
 
 #include "processor/WavSample.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/WavSampleWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "storage/ZTStreamingUnarchiver.h"
 #include "storage/ArchiveAssets.h"
-#include "storage/ZTArchiveWriter.h"
 #include "support/TemporaryDataFolder.h"
 #include "support/TestImages.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "storage/ZTUnarchiver.h"
-#include "storage/ZTArchiveWriter.h"
 #include "storage/ZTFileDataProvider.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/ZTArchiveWriter.h"
 #include "storage/ZTStreamingUnarchiver.h"
 #include "support/TestImages.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
 #include "support/TestInstrument.h"
 
-#include "processor/CompressedSampleEncoder.h"
-#include "processor/WavSampleWriter.h"
-#include "storage/ZTArchiveWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <cmath>
 #include <vector>

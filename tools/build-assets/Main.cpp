@@ -2,21 +2,24 @@
 // Usage: build-assets <output.zta> <picture folder> <font file>...
 // Every .png in the folder and every font is stored under its file name, sorted by name.
 
-#include "storage/ZTArchiveWriter.h"
+#include "common/CommandLine.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <algorithm>
 #include <iostream>
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
+    const auto args = makeArgumentList (argc, argv);
+
+    if (args.size() < 2)
     {
         std::cerr << "usage: build-assets <output.zta> <picture folder> <font file>...\n";
         return 2;
     }
 
-    const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    const juce::File pictures (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    const auto output = args[0].resolveAsFile();
+    const auto pictures = args[1].resolveAsFile();
 
     if (! pictures.isDirectory())
     {
@@ -26,8 +29,8 @@ int main (int argc, char** argv)
 
     auto files = pictures.findChildFiles (juce::File::findFiles, false, "*.png");
 
-    for (int i = 3; i < argc; ++i)
-        files.add (juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]));
+    for (int i = 2; i < args.size(); ++i)
+        files.add (args[i].resolveAsFile());
 
     // Byte order of the names, so the archive is the same on every machine.
     std::sort (files.begin(),

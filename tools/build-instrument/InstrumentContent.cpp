@@ -2,9 +2,9 @@
 
 #include "SoundRecipes.h"
 #include "SynthesisKit.h"
-#include "processor/CompressedSampleEncoder.h"
-#include "processor/WavSampleWriter.h"
-#include "storage/ZTArchiveWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <atomic>
 #include <cmath>

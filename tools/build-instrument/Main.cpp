@@ -1,5 +1,7 @@
 #include "InstrumentContent.h"
 
+#include "common/CommandLine.h"
+
 #include <iostream>
 #include <thread>
 
@@ -19,21 +21,31 @@ int main (int argc, char** argv)
     juce::String archivePath = "appdata/TambrixInstrument.zta";
     auto numThreads = (int) juce::jmax (1u, std::thread::hardware_concurrency());
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
+    const auto args = makeArgumentList (argc, argv);
 
-        if (arg == "--archive" && i + 1 < argc)
-            archivePath = argv[++i];
-        else if (arg == "--threads" && i + 1 < argc)
-            numThreads = juce::jlimit (1, 256, juce::String (argv[++i]).getIntValue());
-        else if (arg == "--help" || arg == "-h")
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto arg = args[i];
+        const auto isValueOption = arg == "--archive" || arg == "--threads";
+        const auto value = isValueOption ? takeOptionValue (args, i) : juce::String();
+
+        if (isValueOption && value.isEmpty())
+        {
+            printUsage();
+            return 2;
+        }
+
+        if (arg == "--archive")
+            archivePath = value;
+        else if (arg == "--threads")
+            numThreads = juce::jlimit (1, 256, value.getIntValue());
+        else if (arg == "--help|-h")
         {
             printUsage();
             return 0;
         }
-        else if (outputFolder.isEmpty() && ! arg.startsWith ("--"))
-            outputFolder = arg;
+        else if (outputFolder.isEmpty() && ! arg.isLongOption())
+            outputFolder = arg.text;
         else
         {
             printUsage();

@@ -1,5 +1,6 @@
 #include "FactoryKits.h"
 
+#include "common/CommandLine.h"
 #include "presets/PresetLibrary.h"
 #include "processor/TambrixAudioProcessor.h"
 #include "storage/ProductDataFolder.h"
@@ -180,11 +181,13 @@ int main (int argc, char** argv)
     juce::String outputFolder;
     bool isListing = false;
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
+    const auto args = makeArgumentList (argc, argv);
 
-        if (arg == "--help" || arg == "-h")
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto arg = args[i];
+
+        if (arg == "--help|-h")
         {
             printUsage();
             return 0;
@@ -192,8 +195,8 @@ int main (int argc, char** argv)
 
         if (arg == "--list")
             isListing = true;
-        else if (outputFolder.isEmpty() && ! arg.startsWith ("--"))
-            outputFolder = arg;
+        else if (outputFolder.isEmpty() && ! arg.isLongOption())
+            outputFolder = arg.text;
         else
         {
             printUsage();

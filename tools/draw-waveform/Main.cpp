@@ -1,5 +1,6 @@
 #include "KitSoundNames.h"
 #include "LogSpectrogram.h"
+#include "common/CommandLine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -291,27 +292,37 @@ int main (int argc, char** argv)
     juce::StringArray positional;
     juce::String midiPath, kitPath, instrumentPath, titleText = "Tambrix";
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        const auto hasValue = i + 1 < argc;
+    const auto args = makeArgumentList (argc, argv);
 
-        if (arg == "--help" || arg == "-h")
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto arg = args[i];
+
+        if (arg == "--help|-h")
         {
             printUsage();
             return 0;
         }
 
-        if (arg == "--midi" && hasValue)
-            midiPath = argv[++i];
-        else if (arg == "--kit" && hasValue)
-            kitPath = juce::String::fromUTF8 (argv[++i]);
-        else if (arg == "--instrument" && hasValue)
-            instrumentPath = juce::String::fromUTF8 (argv[++i]);
-        else if (arg == "--title" && hasValue)
-            titleText = juce::String::fromUTF8 (argv[++i]);
-        else if (! arg.startsWith ("--"))
-            positional.add (arg);
+        const auto isValueOption = arg == "--midi" || arg == "--kit" || arg == "--instrument" || arg == "--title";
+        const auto value = isValueOption ? takeOptionValue (args, i) : juce::String();
+
+        if (isValueOption && value.isEmpty())
+        {
+            printUsage();
+            return 2;
+        }
+
+        if (arg == "--midi")
+            midiPath = value;
+        else if (arg == "--kit")
+            kitPath = value;
+        else if (arg == "--instrument")
+            instrumentPath = value;
+        else if (arg == "--title")
+            titleText = value;
+        else if (! arg.isLongOption())
+            positional.add (arg.text);
         else
         {
             printUsage();

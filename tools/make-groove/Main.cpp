@@ -1,3 +1,5 @@
+#include "common/CommandLine.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -107,25 +109,35 @@ int main (int argc, char** argv)
     int numBars = 4;
     juce::int64 seed = 12;
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        const auto hasValue = i + 1 < argc;
+    const auto args = makeArgumentList (argc, argv);
 
-        if (arg == "--help" || arg == "-h")
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto arg = args[i];
+
+        if (arg == "--help|-h")
         {
             printUsage();
             return 0;
         }
 
-        if (arg == "--bpm" && hasValue)
-            bpm = juce::String (argv[++i]).getDoubleValue();
-        else if (arg == "--bars" && hasValue)
-            numBars = juce::String (argv[++i]).getIntValue();
-        else if (arg == "--seed" && hasValue)
-            seed = juce::String (argv[++i]).getLargeIntValue();
-        else if (outputPath.isEmpty() && ! arg.startsWith ("--"))
-            outputPath = arg;
+        const auto isValueOption = arg == "--bpm" || arg == "--bars" || arg == "--seed";
+        const auto value = isValueOption ? takeOptionValue (args, i) : juce::String();
+
+        if (isValueOption && value.isEmpty())
+        {
+            printUsage();
+            return 2;
+        }
+
+        if (arg == "--bpm")
+            bpm = value.getDoubleValue();
+        else if (arg == "--bars")
+            numBars = value.getIntValue();
+        else if (arg == "--seed")
+            seed = value.getLargeIntValue();
+        else if (outputPath.isEmpty() && ! arg.isLongOption())
+            outputPath = arg.text;
         else
         {
             printUsage();

@@ -4,9 +4,9 @@
 // A 16-bit WAV survives encode then decode bit for bit, except -32768, which the stream stores as -32767.
 
 #include "processor/CompressedSampleDecoder.h"
-#include "processor/CompressedSampleEncoder.h"
 #include "processor/SampleData.h"
-#include "processor/WavSampleWriter.h"
+#include "writers/CompressedSampleEncoder.h"
+#include "writers/WavSampleWriter.h"
 
 #include <juce_core/juce_core.h>
 

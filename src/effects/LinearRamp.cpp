@@ -1,3 +1,3 @@
-#include "processor/LinearRamp.h"
+#include "effects/LinearRamp.h"
 
 // Every operation is inline: ramps are read once per sample in the innermost loops.

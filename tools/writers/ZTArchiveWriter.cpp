@@ -1,4 +1,4 @@
-#include "storage/ZTArchiveWriter.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include "storage/ZTUnarchiver.h"
 

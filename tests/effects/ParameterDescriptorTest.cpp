@@ -1,4 +1,6 @@
-#include "processor/ParameterDescriptor.h"
+#include "effects/ParameterDescriptor.h"
+
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +8,6 @@
 
 namespace
 {
-uint32_t bitsOf (float v)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &v, sizeof (bits));
-    return bits;
-}
-
 uint32_t bitsOf (int32_t v)
 {
     uint32_t bits;

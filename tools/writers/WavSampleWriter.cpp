@@ -1,4 +1,4 @@
-#include "processor/WavSampleWriter.h"
+#include "writers/WavSampleWriter.h"
 
 juce::MemoryBlock WavSampleWriter::write (const std::int16_t* interleavedValues, int numFrames, int numChannels)
 {

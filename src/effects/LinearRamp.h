@@ -15,7 +15,7 @@ struct alignas (16) LinearRamp
     {
         current = value;
         target = value;
-        target4 = broadcast (value);
+        target4 = simd::broadcast (value);
         step = 0.0f;
         remaining = 0;
         length = 256;
@@ -28,7 +28,7 @@ struct alignas (16) LinearRamp
             return;
 
         target = value;
-        target4 = broadcast (value);
+        target4 = simd::broadcast (value);
         remaining = length;
 
         // A length of 0 or less leaves the ramp idle, so it reads as the new target at once and no step is
@@ -62,7 +62,7 @@ struct alignas (16) LinearRamp
         {
             --remaining;
             current += step;
-            return broadcast (current);
+            return simd::broadcast (current);
         }
 
         return target4;

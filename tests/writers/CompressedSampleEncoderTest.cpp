@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/CompressedSampleDecoder.h"
-#include "processor/CompressedSampleEncoder.h"
+#include "writers/CompressedSampleEncoder.h"
 
 #include <cmath>
 #include <limits>

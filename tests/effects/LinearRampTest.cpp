@@ -1,4 +1,4 @@
-#include "processor/LinearRamp.h"
+#include "effects/LinearRamp.h"
 
 #include <gtest/gtest.h>
 

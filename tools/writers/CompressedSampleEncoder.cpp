@@ -1,4 +1,4 @@
-#include "processor/CompressedSampleEncoder.h"
+#include "writers/CompressedSampleEncoder.h"
 
 #include <cmath>
 

@@ -1,0 +1,11 @@
+#include "effects/XorshiftRandom.h"
+
+namespace
+{
+XorshiftState programRandomState;
+} // namespace
+
+float randomBipolar() noexcept
+{
+    return nextBipolar (programRandomState);
+}
