@@ -2,11 +2,11 @@
 #include "editor/SoundTable.h"
 #include "editor/ValueTexts.h"
 #include "processor/TambrixAudioProcessor.h"
-#include "storage/ZTArchiveWriter.h"
 #include "support/SyntheticMouse.h"
 #include "support/TemporaryDataFolder.h"
 #include "support/TestImages.h"
 #include "support/TestInstrument.h"
+#include "writers/ZTArchiveWriter.h"
 
 #include <gtest/gtest.h>
 
