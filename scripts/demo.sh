@@ -2,9 +2,11 @@
 # From a fresh Debian machine to a rendered demo in one command: installs the dependencies, builds the release
 # preset, installs the plug-in and its content (sudo when not root), writes a groove on all twelve pads as a
 # MIDI file, renders it through the INSTALLED VST3 with the command-line host, checks that every pad sounds,
-# prints a summary and draws the waveform and spectrogram.
+# prints a summary and draws the waveform and spectrogram, then opens the installed plug-in's editor in a window
+# on a private Xvfb display and grabs it.
 #
-# Writes demo.mid, demo.wav and demo.png into the repository root, or into DEMO_OUTPUT when that is set.
+# Writes demo.mid, demo.wav, demo.png and editor.png into the repository root, or into DEMO_OUTPUT when that is
+# set.
 # Safe to run again: every step skips or redoes only what is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +69,12 @@ host="$(find "$build/tools/tambrix-host" -type f -name tambrix-host -perm -u+x |
 tools="$build/tools"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-demo.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=""
+cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$out"
 
 echo "plug-in: $bundle"
@@ -109,9 +116,17 @@ rms_db="$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
     > "$work/drawing.txt" || die "drawing the waveform failed"
 loudness="$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
 
+step "Grabbing the editor window (start-up kit, scale 1)"
+# A display of our own, so the picture never depends on the desktop.
+source tests/support/private-display.sh
+start_private_display "$work" || die "Xvfb did not start"
+"$host" "$bundle" --editor-shot "$out/editor.png" --editor-timeout 60 \
+    > "$work/editor.txt" || die "the editor did not open"
+sed 's/^/  /' "$work/editor.txt"
+
 printf '  length    %s s\n' "$length"
 printf '  peak      %s dBFS\n' "$peak_db"
 printf '  RMS       %s dBFS\n' "$rms_db"
 printf '  loudness  %s integrated\n' "$loudness"
-printf '\nwrote %s, %s and %s (%d s after the build)\n' "$out/demo.mid" "$out/demo.wav" "$out/demo.png" \
-    "$((SECONDS - started))"
+printf '\nwrote %s, %s, %s and %s (%d s after the build)\n' "$out/demo.mid" "$out/demo.wav" "$out/demo.png" \
+    "$out/editor.png" "$((SECONDS - started))"

@@ -11,7 +11,8 @@ ensure_packages \
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev \
     libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev \
     libflac-dev libvorbis-dev libogg-dev \
-    fonts-dejavu-core libebur128-dev librsvg2-bin python3 python3-fonttools fontconfig
+    fonts-dejavu-core libebur128-dev librsvg2-bin python3 python3-fonttools fontconfig \
+    xvfb xdotool x11-utils
 
 # A Node.js from elsewhere (NodeSource) brings its own npm and conflicts with Debian's npm package.
 if ! command -v npm >/dev/null 2>&1; then

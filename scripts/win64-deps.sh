@@ -17,7 +17,7 @@ mkdir -p "$deps"
 deps="$(cd "$deps" && pwd)"
 prefix="$deps/prefix"
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
-jobs="$(nproc)"
+jobs="${TAMBRIX_JOBS:-$(nproc)}" # TAMBRIX_JOBS caps the build jobs on a shared machine
 
 # Bump when the way the libraries are built changes, so caches rebuild.
 recipe=2

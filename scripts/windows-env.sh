@@ -12,7 +12,7 @@ cd "$root"
 out="${TAMBRIX_WINDOWS_BUILD:-build-windows}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
-jobs="$(nproc)"
+jobs="${TAMBRIX_JOBS:-$(nproc)}" # TAMBRIX_JOBS caps the build jobs on a shared machine
 started=$SECONDS
 scriptName="$(basename "$0" .sh)"
 

@@ -4,7 +4,9 @@
 # instrument archive and the factory presets installed in the Windows product data folder
 # (C:\ProgramData\Zeltram\Tambrix inside Wine's prefix). The description and the renders must match the
 # Linux build's, made with the same content in a private product data folder (never the machine's own), so
-# both sides start from the factory start-up kit.
+# both sides start from the factory start-up kit. Then, on a private Xvfb display, the Windows host opens the
+# Windows editor under Wine and grabs its window; the picture must match the Linux editor's loosely (same
+# size, at least 90% of the pixels close).
 #
 # Usage: scripts/windows-smoke.sh
 #
@@ -69,8 +71,9 @@ if grep -qE '^(\.\.\. )?build-instrument(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(build-instrument)
     hasInstrumentTool=1
 fi
-# The Windows build takes the asset archive the Linux build packs: the pictures are the same files.
-if grep -qE '^(\.\.\. )?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
+# The Windows build takes the asset archive the Linux build packs: the pictures are the same files. Ninja
+# names this custom target by its path below CMakeFiles.
+if grep -qE '^(\.\.\. )?(.*/CMakeFiles/)?tambrix_assets(:|$)' <<< "$linuxTargetList"; then
     linuxTargets+=(tambrix_assets)
     hasAssets=1
 fi
@@ -287,5 +290,52 @@ renderAndCompare clean "$cleanTolerance" --set "Dirt Level=0"
 # by one unit in the last place for about one input in twenty, and the squeeze's gain control amplifies
 # that to some 5e-5 (about -86 dB).
 renderAndCompare full "$tolerance"
+
+# --- The editor in a window ----------------------------------------------------------------------------
+# Wine's X11 driver on a private Xvfb display, in a prefix of its own (the main one has no display at all):
+# the Windows host opens the Windows editor and grabs it as the Linux host grabs the Linux one, with the same
+# asset archive, and the two pictures must match loosely (fonts rasterise a little differently).
+
+if ! command -v Xvfb > /dev/null; then
+    log "editor: no Xvfb, screenshot comparison skipped"
+elif [ "$hasAssets" != 1 ]; then
+    log "editor: no asset archive in the Linux build, screenshot comparison skipped"
+else
+    source "$root/tests/support/private-display.sh"
+    x11Prefix="$out/wine-prefix-x11"
+    xvfb_pid=""
+    endEditorStep() {
+        WINEPREFIX="$x11Prefix" "$wineserver" -k 2>/dev/null || true
+        [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+        cleanup
+    }
+    trap endEditorStep EXIT
+    start_private_display "$smoke" || fail "Xvfb did not start"
+
+    if [ ! -f "$x11Prefix/.tambrix-x11" ]; then
+        log "editor: creating the Wine prefix $x11Prefix"
+        WINEPREFIX="$x11Prefix" timeout 300 "$wine" wineboot --init > /dev/null 2>&1 ||
+            fail "wineboot could not create the prefix for the editor"
+        touch "$x11Prefix/.tambrix-x11"
+    fi
+    # The same content as the renders had, on both sides.
+    x11Data="$x11Prefix/drive_c/ProgramData/Zeltram/Tambrix"
+    rm -rf "$x11Data"
+    mkdir -p "$x11Data"
+    cp -R "$winData/." "$x11Data/"
+
+    log "editor: grabbing the Windows window under Wine"
+    WINEPREFIX="$x11Prefix" timeout 180 "$wine" "$winHost" "$(windowsPath "$winPlugin")" \
+        --editor-shot "$(windowsPath "$smoke/editor-windows.png")" --editor-timeout 90 2>&1 | tr -d '\r' \
+        > "$smoke/editor-windows.txt" || fail "the Windows editor did not open: $(cat "$smoke/editor-windows.txt")"
+    log "editor: grabbing the Linux window"
+    timeout 180 unshare --mount --map-root-user --propagation private \
+        sh -c 'mount --bind "$0" /opt && exec "$@"' "$linuxDataRoot" \
+        "$linuxHost" "$linuxBundle" --editor-shot "$smoke/editor-linux.png" --editor-timeout 90 \
+        > "$smoke/editor-linux.txt" 2>&1 || fail "the Linux editor did not open: $(cat "$smoke/editor-linux.txt")"
+
+    python3 "$root/scripts/lib/compare-screenshots.py" "$smoke/editor-linux.png" "$smoke/editor-windows.png" \
+        0.9 24 || fail "the Windows editor looks different from the Linux one ($smoke/editor-*.png)"
+fi
 
 log "passed: bundle in $winBundle"

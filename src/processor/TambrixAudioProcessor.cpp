@@ -1,5 +1,6 @@
 #include "processor/TambrixAudioProcessor.h"
 
+#include "editor/TambrixAudioProcessorEditor.h"
 #include "effects/DirtCharacter.h"
 #include "effects/RoomPreset.h"
 #include "processor/PadTrigger.h"
@@ -215,12 +216,12 @@ bool TambrixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new TambrixAudioProcessorEditor (*this);
 }
 
 bool TambrixAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 const juce::String TambrixAudioProcessor::getName() const

@@ -69,6 +69,7 @@ bool parsePattern (const juce::String& text, std::vector<PatternNote>& notes, ju
 bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options, juce::String& error)
 {
     auto isRender = false;
+    auto isEditorOptionGiven = false;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -203,6 +204,53 @@ bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options,
             setting.value = static_cast<float> (normalised);
             options.settings.push_back (setting);
         }
+        else if (argument == "--editor-shot")
+        {
+            if (! takeValue (options.editorShotPath))
+                return false;
+        }
+        else if (argument == "--editor-until")
+        {
+            if (! takeValue (options.editorUntilPath))
+                return false;
+        }
+        else if (argument == "--editor-final-shot")
+        {
+            if (! takeValue (options.editorFinalShotPath))
+                return false;
+
+            isEditorOptionGiven = true;
+        }
+        else if (argument == "--scale")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseReal (value, options.editorScale) || options.editorScale < HostOptions::minEditorScale
+                || options.editorScale > HostOptions::maxEditorScale)
+            {
+                error = "--scale must be from " + juce::String (HostOptions::minEditorScale) + " to "
+                        + juce::String (HostOptions::maxEditorScale);
+                return false;
+            }
+
+            isEditorOptionGiven = true;
+        }
+        else if (argument == "--editor-timeout")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseReal (value, options.editorTimeoutSeconds) || options.editorTimeoutSeconds <= 0.0
+                || options.editorTimeoutSeconds > HostOptions::maxSeconds)
+            {
+                error =
+                    "--editor-timeout must be a time in seconds from 0 to " + juce::String (HostOptions::maxSeconds);
+                return false;
+            }
+
+            isEditorOptionGiven = true;
+        }
         else if (argument == "--load-state")
         {
             if (! takeValue (options.loadStatePath))
@@ -255,7 +303,13 @@ bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options,
         return false;
     }
 
-    if (! isRender && options.saveStatePath.isEmpty())
+    if (isEditorOptionGiven && ! options.isEditorRequested())
+    {
+        error = "--scale, --editor-final-shot and --editor-timeout need --editor-shot or --editor-until";
+        return false;
+    }
+
+    if (! isRender && options.saveStatePath.isEmpty() && ! options.isEditorRequested())
         options.showInfo = true;
 
     return true;
@@ -265,10 +319,11 @@ juce::String getUsageText()
 {
     return R"(Usage: tambrix-host [options] PLUGIN.vst3
 
-Loads a VST3 plug-in bundle headless and, in this order: restores a saved state,
-loads a Tambrix preset file, sets parameters, prints its description, saves its
-state and renders audio. With neither --render nor --save-state it prints the
-description.
+Loads a VST3 plug-in bundle and, in this order: restores a saved state, loads a
+Tambrix preset file, sets parameters, opens its editor in a window, prints its
+description, saves its state and renders audio. With none of --render,
+--save-state and the editor options it prints the description. Only the editor
+options need a display.
 
 Options:
   -h, --help                 show this text and exit
@@ -290,6 +345,20 @@ Options:
   --rate HZ                  sample rate (default 44100)
   --block N                  block size in samples (default 512)
   --bits 16|24|32            WAV sample format; 32 writes floats (default 32)
+  --editor-shot FILE.png     open the plug-in's editor in a window on the display,
+                             wait until it has painted and write the display's
+                             copy of the window as a PNG
+  --editor-until FILE        open the editor and keep its window open until FILE
+                             exists or the window is closed (for scripted input);
+                             "editor window: ID WIDTHxHEIGHT" on standard output
+                             says that it has painted
+  --editor-final-shot FILE.png
+                             with --editor-until: the window as it is when the
+                             FILE appears, written before it closes
+  --scale S                  editor scale, 0.25..4 (default 1): the window is the
+                             editor's own size times S
+  --editor-timeout S         longest wait for the editor to paint and for the
+                             --editor-until file (default 120)
 
 The render summary (frames, peaks, non-finite samples) goes to standard output.
 

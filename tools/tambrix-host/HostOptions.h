@@ -28,8 +28,14 @@ struct HostOptions
     static constexpr int maxBlockSize = 1 << 20;
     static constexpr double maxSampleRate = 1536000.0;
     static constexpr double maxSeconds = 3600.0;
+    static constexpr double minEditorScale = 0.25;
+    static constexpr double maxEditorScale = 4.0;
+    static constexpr double defaultEditorTimeoutSeconds = 120.0;
 
     bool isHelpRequested() const noexcept { return showHelp; }
+
+    /** True when the editor is to be opened in a window. */
+    bool isEditorRequested() const noexcept { return editorShotPath.isNotEmpty() || editorUntilPath.isNotEmpty(); }
 
     bool showHelp = false;
     bool showInfo = false;
@@ -45,6 +51,11 @@ struct HostOptions
     int blockSize = defaultBlockSize;
     double seconds = -1.0; // negative: long enough for the last event plus one second
     int bitsPerSample = 32;
+    juce::String editorShotPath;
+    juce::String editorUntilPath;
+    juce::String editorFinalShotPath;
+    double editorScale = 1.0;
+    double editorTimeoutSeconds = defaultEditorTimeoutSeconds;
 };
 
 /** Parses the arguments after the program name. On failure returns false and describes the problem in error. */

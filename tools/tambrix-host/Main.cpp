@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 #include "PluginSession.h"
+#include "WindowGrab.h"
 
 #include <juce_events/juce_events.h>
 
@@ -47,6 +48,9 @@ int run (const HostOptions& options)
         if (! session.setParameter (setting, error))
             return fail (error, usageError);
 
+    if (options.isEditorRequested() && ! session.showEditor (options, std::cout, error))
+        return fail (error, failure);
+
     if (options.showInfo)
         session.printDescription (std::cout);
 
@@ -80,7 +84,12 @@ int main (int argc, char* argv[])
         return success;
     }
 
-    // The plug-in formats need a message manager; this thread becomes the message thread. No display is used.
+    // Before the framework opens the display and looks its atoms up.
+    if (options.isEditorRequested())
+        prepareDisplayForWindows();
+
+    // The plug-in formats need a message manager; this thread becomes the message thread. Only the editor
+    // options use the display.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return run (options);
 }

@@ -1,5 +1,6 @@
 #include "PluginSession.h"
 
+#include "EditorWindow.h"
 #include "presets/PresetLibrary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -30,6 +31,20 @@ juce::String describeBuses (const juce::AudioProcessor& processor, bool isInput)
                        + bus->getCurrentLayout().getDescription() + ")");
 
     return buses.isEmpty() ? juce::String ("none") : buses.joinIntoString (", ");
+}
+
+bool writePng (const juce::Image& image, const juce::String& path, juce::String& error)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (stream.openedOk() && png.writeImageToStream (image, stream))
+        return true;
+
+    error = "cannot write " + file.getFullPathName();
+    return false;
 }
 
 juce::int64 secondsToSample (double seconds, double rate)
@@ -237,6 +252,83 @@ bool PluginSession::setParameter (const ParameterSetting& setting, juce::String&
     target->setValueNotifyingHost (setting.value);
     target->endChangeGesture();
     return true;
+}
+
+bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, juce::String& error)
+{
+    if (! instance->hasEditor())
+    {
+        error = description.name + " has no editor";
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+
+    if (editor == nullptr)
+    {
+        error = description.name + " made no editor";
+        return false;
+    }
+
+    const auto scale = static_cast<float> (options.editorScale);
+    const auto naturalSize = editor->getLocalBounds();
+    const auto expectedSize = naturalSize.withSize (juce::roundToInt (naturalSize.getWidth() * scale),
+                                                    juce::roundToInt (naturalSize.getHeight() * scale));
+    auto isOk = true;
+
+    {
+        EditorWindow window (description.name, *editor);
+
+        // What a DAW does for a scaled display: the plug-in draws itself at that scale, the window follows.
+        if (! juce::approximatelyEqual (scale, 1.0f))
+            editor->setScaleFactor (scale);
+
+        const auto shot = window.waitUntilPainted (expectedSize, options.editorTimeoutSeconds, error);
+        isOk = shot.isValid();
+
+        if (isOk)
+        {
+            out << "editor window: " << window.getWindowId() << ' ' << shot.getWidth() << 'x' << shot.getHeight()
+                << std::endl;
+        }
+
+        if (isOk && options.editorShotPath.isNotEmpty())
+            isOk = writePng (shot, options.editorShotPath, error);
+
+        if (isOk && options.editorUntilPath.isNotEmpty())
+        {
+            const auto until = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorUntilPath);
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + options.editorTimeoutSeconds * 1000.0;
+
+            while (! until.exists() && ! window.isCloseRequested())
+            {
+                if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                {
+                    error = "no " + until.getFullPathName() + " within " + juce::String (options.editorTimeoutSeconds)
+                            + " s";
+                    isOk = false;
+                    break;
+                }
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            }
+
+            if (isOk && options.editorFinalShotPath.isNotEmpty())
+            {
+                // Let the last input's repaint reach the display first.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+                juce::String grabError;
+                const auto last = window.grab (grabError);
+                isOk = last.isValid() && writePng (last, options.editorFinalShotPath, error);
+
+                if (! last.isValid())
+                    error = grabError;
+            }
+        }
+    }
+
+    editor.reset();
+    return isOk;
 }
 
 void PluginSession::printDescription (std::ostream& out) const

@@ -33,6 +33,13 @@ public:
     /** Sets one parameter, found by index or by name (exact first, then ignoring case). */
     bool setParameter (const ParameterSetting& setting, juce::String& error);
 
+    /** Opens the plug-in's editor in a top-level window at options.editorScale, waits until the display shows
+        it painted, prints "editor window: ID WIDTHxHEIGHT", writes options.editorShotPath (the display's copy of
+        the window) and keeps the window open until options.editorUntilPath exists or the window is closed.
+        Needs a display.
+    */
+    bool showEditor (const HostOptions& options, std::ostream& out, juce::String& error);
+
     /** Description, buses and the parameter list, one parameter per line. */
     void printDescription (std::ostream& out) const;
 
