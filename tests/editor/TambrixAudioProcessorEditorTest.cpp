@@ -448,8 +448,12 @@ TEST_F (TambrixAudioProcessorEditorTest, PadHitsFlashOncePerTickAndHitsBeforeOpe
     EXPECT_FLOAT_EQ (editor->getPad (7).getFlash(), 0.9f);
 
     for (int pad = 0; pad < 12; ++pad)
+    {
         if (pad != 7)
+        {
             EXPECT_EQ (editor->getPad (pad).getFlash(), 0.0f) << "pad " << pad;
+        }
+    }
 }
 
 TEST_F (TambrixAudioProcessorEditorTest, RoomChoiceSelectsAndLoadsTheRoomAndClosesTheList)
