@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "common/CommandLine.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -66,40 +68,30 @@ bool parsePattern (const juce::String& text, std::vector<PatternNote>& notes, ju
     return true;
 }
 
-bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options, juce::String& error)
+bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juce::String& error)
 {
     auto isRender = false;
     auto isEditorOptionGiven = false;
 
-    for (int i = 0; i < arguments.size(); ++i)
+    for (int i = 0; i < args.size(); ++i)
     {
-        auto argument = arguments[i];
-        juce::String inlineValue;
-        auto hasInlineValue = false;
+        auto argument = args[i].text;
 
         if (argument.startsWith ("--") && argument.containsChar ('='))
-        {
-            inlineValue = argument.fromFirstOccurrenceOf ("=", false, false);
             argument = argument.upToFirstOccurrenceOf ("=", false, false);
-            hasInlineValue = true;
-        }
 
         // Fetches the option's value, from "--opt=value" or from the next argument.
         auto takeValue = [&] (juce::String& value)
         {
-            if (hasInlineValue)
-            {
-                value = inlineValue;
-                return true;
-            }
+            const auto hasInlineValue = args[i].text.containsChar ('=');
+            value = takeOptionValue (args, i);
 
-            if (i + 1 >= arguments.size())
+            if (value.isEmpty() && ! hasInlineValue)
             {
                 error = "option " + argument + " needs a value";
                 return false;
             }
 
-            value = arguments[++i];
             return true;
         };
 

@@ -59,7 +59,7 @@ struct HostOptions
 };
 
 /** Parses the arguments after the program name. On failure returns false and describes the problem in error. */
-bool parseHostOptions (const juce::StringArray& arguments, HostOptions& options, juce::String& error);
+bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juce::String& error);
 
 /** Parses "note:velocity@seconds[,...]" (notes and velocities 0..127, seconds finite and not negative). */
 bool parsePattern (const juce::String& text, std::vector<PatternNote>& notes, juce::String& error);

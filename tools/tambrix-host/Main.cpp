@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 #include "PluginSession.h"
 #include "WindowGrab.h"
+#include "common/CommandLine.h"
 
 #include <juce_events/juce_events.h>
 
@@ -67,15 +68,10 @@ int run (const HostOptions& options)
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
     HostOptions options;
     juce::String error;
 
-    if (! parseHostOptions (arguments, options, error))
+    if (! parseHostOptions (makeArgumentList (argc, argv), options, error))
         return fail (error, usageError);
 
     if (options.isHelpRequested())
