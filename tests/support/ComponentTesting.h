@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SyntheticMouse.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
@@ -15,24 +17,10 @@ namespace ComponentTesting
 {
 inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> position, bool isDown)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto where = position.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             where,
-                             isDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                    : juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &component,
-                             &component,
-                             now,
-                             where,
-                             now,
-                             1,
-                             false);
+    return SyntheticMouse::at (component,
+                               position.toFloat(),
+                               isDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                      : juce::ModifierKeys());
 }
 
 inline void press (juce::Component& component, juce::Point<int> position)
