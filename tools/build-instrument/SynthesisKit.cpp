@@ -1,6 +1,7 @@
 #include "SynthesisKit.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace content
 {
@@ -455,6 +456,10 @@ const std::vector<MembraneMode>& membraneModes()
 
 double membraneShapeAt (const MembraneMode& mode, double radius)
 {
+    // The library's Bessel function calls lgamma, which writes the global signgam: the content threads take
+    // turns here (a few calls per hit), so the race-checked builds stay clean.
+    static std::mutex besselLock;
+    const std::lock_guard<std::mutex> lock (besselLock);
     return std::cyl_bessel_j ((double) mode.m, mode.zero * radius);
 }
 } // namespace content
