@@ -2,6 +2,7 @@
 
 #include "editor/EditorStyles.h"
 #include "editor/ValueTexts.h"
+#include "effects/DirtCharacter.h"
 #include "processor/TambrixAudioProcessor.h"
 #include "storage/ArchiveAssets.h"
 #include "storage/ProductDataFolder.h"
@@ -11,8 +12,16 @@ namespace
 const juce::StringArray roomNames { "NATURAL ROOM",   "NORTH LAKE",     "MOONSHINE",
                                     "INDUSTRY FLOOR", "WOODEN COTTAGE", "SCRAP HEAP MALL" };
 
-const juce::StringArray dirtNames { "LOW END",  "LOW END+",  "MID RANGE", "MID RANGE+",
-                                    "HIGH END", "HIGH END+", "BROADBAND", "BROADBAND+" };
+// The dirt list shows the character table's own names, in its order.
+juce::StringArray getDirtNames()
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < DirtCharacter::numCharacters; ++i)
+        names.add (DirtCharacter::nameForIndex (i));
+
+    return names;
+}
 
 // Pad rows whose value texts are longer than the common 50-unit bubble.
 constexpr int padPanRow = 1;
@@ -79,7 +88,7 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
     }
 
     setUpList (roomList, roomButton, 1, roomNames, processor->reverbPresetIndex.load());
-    setUpList (dirtList, dirtButton, 2, dirtNames, processor->dirtCharacter.load());
+    setUpList (dirtList, dirtButton, 2, getDirtNames(), processor->dirtCharacter.load());
 
     tooltip.font = labelStyle.font.withHeight (14.0f);
     tooltip.outlineThickness = 1.5f;
