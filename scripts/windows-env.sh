@@ -69,9 +69,28 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Creates the Wine prefix PREFIX with wineboot; its output goes to logs/wineboot-NAME.log. A first failure
+# is retried once in a clean folder (a wineserver starting up or going down can make wineboot give up);
+# a second one fails with the end of both logs.
+#   create_wine_prefix NAME PREFIX
+create_wine_prefix() {
+    local name="$1" prefix="$2" attempt rc
+    for attempt in 1 2; do
+        log "creating the Wine prefix $prefix (attempt $attempt)"
+        rc=0
+        WINEPREFIX="$prefix" timeout 300 "$wine" wineboot --init > "$logs/wineboot-$name-$attempt.log" 2>&1 || rc=$?
+        [ "$rc" -ne 0 ] || return 0
+        echo "$scriptName: wineboot failed (exit $rc); the end of $logs/wineboot-$name-$attempt.log:" >&2
+        tail -n 20 "$logs/wineboot-$name-$attempt.log" | cut -c 1-300 >&2
+        WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
+        rm -rf "$prefix"
+        df -h "$(dirname "$prefix")" >&2 || true
+    done
+    fail "wineboot could not create the prefix $prefix"
+}
+
 if [ ! -f "$WINEPREFIX/.tambrix-null-graphics" ]; then
-    log "creating the Wine prefix $WINEPREFIX"
-    timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not create the prefix"
+    create_wine_prefix main "$WINEPREFIX"
     # The null graphics driver: windows exist but nothing needs an X or Wayland display.
     timeout 120 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ||
         fail "could not select Wine's null graphics driver"

@@ -313,9 +313,7 @@ else
     start_private_display "$smoke" || fail "Xvfb did not start"
 
     if [ ! -f "$x11Prefix/.tambrix-x11" ]; then
-        log "editor: creating the Wine prefix $x11Prefix"
-        WINEPREFIX="$x11Prefix" timeout 300 "$wine" wineboot --init > /dev/null 2>&1 ||
-            fail "wineboot could not create the prefix for the editor"
+        create_wine_prefix x11 "$x11Prefix"
         touch "$x11Prefix/.tambrix-x11"
     fi
     # The same content as the renders had, on both sides.

@@ -119,7 +119,10 @@ private:
         trebleKnob;
     EyeView leftEye, rightEye;
     std::array<PadView, numPads> pads;
+    // The base's reference, typed: hiding it keeps every use on the concrete processor.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     TambrixAudioProcessor* processor = nullptr;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     PresetManagerController presetController;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrixAudioProcessorEditor)

@@ -23,7 +23,10 @@ public:
     /** The icon's rectangle for the current size and style; empty without an icon or a row icon size. */
     juce::Rectangle<float> getIconBounds() const;
 
+    // Hides the base's text style on purpose: the list button's look is a style record of its own.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     ZTListButtonStyle style;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     juce::String text;
     const juce::Image* icon = nullptr;
     int iconWidth = 0;
