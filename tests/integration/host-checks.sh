@@ -13,6 +13,17 @@ shift 3
 work="$(mktemp -d "${TMPDIR:-/tmp}/tambrix-host-check.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
+# Every run of the host sees a private product data folder (empty unless a check fills it), never the
+# machine's own. Skips the check where private mount namespaces are not allowed.
+#   run_host ARGS...
+mkdir -p "$work/data-root"
+run_host() {
+    local status=0
+    run_with_product_data_root "$work/data-root" "$host" "$@" || status=$?
+    [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+    return "$status"
+}
+
 # One note-on per pad: notes 36..47 cover the twelve pads once.
 every_pad_pattern="36:100@0,37:100@0.05,38:100@0.1,39:100@0.15,40:100@0.2,41:100@0.25,42:100@0.3,43:100@0.35,44:100@0.4,45:100@0.45,46:100@0.5,47:100@0.55"
 
@@ -39,7 +50,7 @@ expect_silence() {
 
 case "$check" in
     describe)
-        "$host" "$bundle" --info > "$work/info.txt" || fail "host failed to describe the bundle"
+        run_host "$bundle" --info > "$work/info.txt" || fail "host failed to describe the bundle"
 
         expect_line() {
             grep -qxF -- "$1" "$work/info.txt" || fail "missing line \"$1\" in:
@@ -96,12 +107,12 @@ $(cat "$work/diff.txt")"
     state-round-trip)
         # A state saved with changed parameters, restored into a fresh instance, renders the same bits and
         # saves the same bytes again.
-        "$host" "$bundle" --set "Main Volume=0.8" --set "F# Low Shelf Gain=0.1" --set 9=0.3 \
+        run_host "$bundle" --set "Main Volume=0.8" --set "F# Low Shelf Gain=0.1" --set 9=0.3 \
             --save-state "$work/a.state" --render "$work/a.wav" --pattern "$every_pad_pattern" \
             > /dev/null || fail "first run failed"
         [ -s "$work/a.state" ] || fail "saved state is empty"
 
-        "$host" "$bundle" --load-state "$work/a.state" --save-state "$work/b.state" \
+        run_host "$bundle" --load-state "$work/a.state" --save-state "$work/b.state" \
             --render "$work/b.wav" --pattern "$every_pad_pattern" > /dev/null || fail "second run failed"
 
         cmp -s "$work/a.wav" "$work/b.wav" || fail "restored instance renders differently"
@@ -110,9 +121,9 @@ $(cat "$work/diff.txt")"
 
     state-parameters)
         # Parameter values travel in the plug-in's own state block.
-        "$host" "$bundle" --set "Main Volume=0.8" --set "F# Low Shelf Gain=0.125" --save-state "$work/a.state" \
+        run_host "$bundle" --set "Main Volume=0.8" --set "F# Low Shelf Gain=0.125" --save-state "$work/a.state" \
             > /dev/null || fail "first run failed"
-        "$host" "$bundle" --load-state "$work/a.state" --info > "$work/info.txt" || fail "second run failed"
+        run_host "$bundle" --load-state "$work/a.state" --info > "$work/info.txt" || fail "second run failed"
         grep -qP '^0\tMain Volume\t0\.8\t' "$work/info.txt" || fail "Main Volume not restored"
         grep -qP '^82\tF# Low Shelf Gain\t0\.125\t' "$work/info.txt" || fail "F# Low Shelf Gain not restored"
         ;;
@@ -132,7 +143,7 @@ $(cat "$work/out.txt")"
         # odd-render RATE BLOCK: renders note-ons on every pad without fault.
         rate="$1"
         block="$2"
-        "$host" "$bundle" --rate "$rate" --block "$block" --seconds 0.75 --pattern "$every_pad_pattern" \
+        run_host "$bundle" --rate "$rate" --block "$block" --seconds 0.75 --pattern "$every_pad_pattern" \
             --render "$work/out.wav" > "$work/summary.txt" || fail "render failed at $rate Hz, blocks of $block"
         frames="$(awk -v r="$rate" 'BEGIN { printf "%d", r * 0.75 + 0.5 }')"
         grep -q "^rendered $frames frames, 2 channels" "$work/summary.txt" \
@@ -151,7 +162,7 @@ $(cat "$work/out.txt")"
             printf 'MTrk\x00\x00\x00\x12'
             printf '\x00\x90\x24\x64\x83\x60\x99\x26\x5a\x87\x40\x80\x24\x00\x00\xff\x2f\x00'
         } > "$work/groove.mid"
-        "$host" "$bundle" --midi "$work/groove.mid" --render "$work/out.wav" > "$work/summary.txt" \
+        run_host "$bundle" --midi "$work/groove.mid" --render "$work/out.wav" > "$work/summary.txt" \
             || fail "render of a MIDI file failed"
         grep -q "^rendered 110250 frames, 2 channels at 44100 Hz" "$work/summary.txt" \
             || fail "unexpected summary: $(cat "$work/summary.txt")"
@@ -166,7 +177,7 @@ $(cat "$work/out.txt")"
             printf 'MTrk\x00\x00\x00\x0f'
             printf '\xff\xff\xff\x7f\x90\x24\x64\x00\x80\x24\x00\x00\xff\x2f\x00'
         } > "$work/far.mid"
-        "$host" "$bundle" --rate 10 --midi "$work/far.mid" --render "$work/out.wav" > "$work/summary.txt" \
+        run_host "$bundle" --rate 10 --midi "$work/far.mid" --render "$work/out.wav" > "$work/summary.txt" \
             || fail "render of a MIDI file with a far event failed"
         grep -q "^rendered 36000 frames, 2 channels at 10 Hz" "$work/summary.txt" \
             || fail "the default length is not capped at an hour: $(head -n 1 "$work/summary.txt")"
@@ -180,7 +191,7 @@ $(cat "$work/out.txt")"
             local expected="$1"
             shift
             local status=0
-            "$host" "$@" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+            run_host "$@" > "$work/out.txt" 2> "$work/err.txt" || status=$?
             [ "$status" -eq "$expected" ] || fail "exit status $status, not $expected, for: $*"
             if [ "$expected" -ne 0 ]; then
                 [ -s "$work/err.txt" ] || fail "no error message for: $*"
@@ -219,15 +230,8 @@ $(cat "$work/out.txt")"
         run_with_product_data_root "$work/data-root" "$host" "$bundle" --pattern "$every_pad_pattern" \
             --render "$work/out.wav" > "$work/summary.txt" || status=$?
 
-        if [ "$status" -eq 125 ]; then
-            # Without a private data folder this only holds when no instrument is installed on the machine.
-            [ ! -e /opt/Zeltram/Tambrix/appdata/TambrixInstrument.zta ] \
-                || skip "an instrument is installed and private mount namespaces are not allowed"
-            "$host" "$bundle" --pattern "$every_pad_pattern" --render "$work/out.wav" > "$work/summary.txt" \
-                || fail "render failed"
-        elif [ "$status" -ne 0 ]; then
-            fail "render failed"
-        fi
+        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        [ "$status" -eq 0 ] || fail "render failed"
 
         expect_silence "$work/summary.txt"
         ;;
@@ -286,7 +290,7 @@ $(cat "$work/out.txt")"
         # What the library refuses is refused: wrong magic, a length word that is not the file's.
         expect_refused() {
             local status=0
-            "$host" "$bundle" --preset "$1" --render "$work/x.wav" > /dev/null 2> "$work/err.txt" || status=$?
+            run_host "$bundle" --preset "$1" --render "$work/x.wav" > /dev/null 2> "$work/err.txt" || status=$?
             [ "$status" -eq 1 ] || fail "exit status $status for $2"
             grep -q "is not a Tambrix preset" "$work/err.txt" || fail "unclear message for $2: $(cat "$work/err.txt")"
         }

@@ -32,17 +32,18 @@ png_size() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
 }
 
+# The host always runs in a private product data folder, empty unless a check fills it: never the machine's.
+data_root="$work/data-root"
+mkdir -p "$data_root"
+status=0
+run_with_product_data_root "$data_root" true || status=$?
+[ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+host_in_data_root() { run_with_product_data_root "$data_root" "$host" "$bundle" "$@"; }
+
 # start_host ARGS...: runs the host in the background with the editor open until $work/done exists, and waits
-# until it says the window has painted; sets window_id. With data_root set, inside that private data folder.
-data_root=""
+# until it says the window has painted; sets window_id.
 start_host() {
-    if [ -n "$data_root" ]; then
-        run_with_product_data_root "$data_root" "$host" "$bundle" --editor-until "$work/done" --editor-timeout 120 \
-            "$@" > "$work/host.out" 2> "$work/host.err" &
-    else
-        "$host" "$bundle" --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" \
-            2> "$work/host.err" &
-    fi
+    host_in_data_root --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" 2> "$work/host.err" &
     host_pid=$!
     for _ in $(seq 600); do
         grep -q '^editor window: ' "$work/host.out" && break
@@ -70,16 +71,14 @@ case "$check" in
         scale="$1"
         out="$2"
         assets="${3:-}"
-        mkdir -p "$work/data-root"
         if [ -n "$assets" ]; then
             [ -f "$assets" ] || fail "no asset archive at $assets"
-            mkdir -p "$work/data-root/Zeltram/Tambrix/appdata"
-            cp "$assets" "$work/data-root/Zeltram/Tambrix/appdata/Assets.zta"
+            mkdir -p "$data_root/Zeltram/Tambrix/appdata"
+            cp "$assets" "$data_root/Zeltram/Tambrix/appdata/Assets.zta"
         fi
         status=0
-        run_with_product_data_root "$work/data-root" "$host" "$bundle" --editor-shot "$work/shot.png" \
-            --scale "$scale" --editor-timeout 60 > "$work/host.out" 2> "$work/host.err" || status=$?
-        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
+        host_in_data_root --editor-shot "$work/shot.png" --scale "$scale" --editor-timeout 60 > "$work/host.out" \
+            2> "$work/host.err" || status=$?
         [ "$status" -eq 0 ] || fail "the host failed: $(cat "$work/host.err")"
         expected="$(awk -v s="$scale" 'BEGIN { printf "%dx%d", int(1176 * s + 0.5), int(400 * s + 0.5) }')"
         size="$(png_size "$work/shot.png")"
@@ -98,7 +97,7 @@ case "$check" in
         kill -0 "$host_pid" 2> /dev/null || fail "the host closed its window untold"
         stop_host
         [ -s "$work/a.state" ] || fail "no state saved"
-        "$host" "$bundle" --load-state "$work/a.state" --save-state "$work/b.state" > /dev/null \
+        host_in_data_root --load-state "$work/a.state" --save-state "$work/b.state" > /dev/null \
             || fail "the saved state does not load"
         cmp -s "$work/a.state" "$work/b.state" || fail "the state saved with the window open differs"
         ;;
@@ -115,7 +114,6 @@ case "$check" in
         command -v xdotool > /dev/null || skip "xdotool is not installed (scripts/setup.sh installs it)"
         [ -f "$instrument" ] || fail "no instrument archive at $instrument"
 
-        data_root="$work/data-root"
         install_dir="$data_root/Zeltram/Tambrix"
         mkdir -p "$install_dir/appdata"
         cp "$instrument" "$install_dir/appdata/TambrixInstrument.zta"
@@ -123,13 +121,7 @@ case "$check" in
         [ -f "$assets" ] || fail "no asset archive at $assets"
         cp "$assets" "$install_dir/appdata/Assets.zta"
 
-        status=0
-        run_with_product_data_root "$data_root" true || status=$?
-        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
-
         scale=0.5
-
-        host_in_data_root() { run_with_product_data_root "$data_root" "$host" "$bundle" "$@"; }
 
         # Real pointer input on the plug-in's window: xdotool moves relative to the host's window.
         click_at() {
