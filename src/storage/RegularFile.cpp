@@ -38,85 +38,116 @@ bool isRegularFile (const juce::File& file)
 #endif
 }
 
-void* readRegularFile (const juce::File& file, size_t maxBytes, size_t& numBytes)
+RegularFileReader::RegularFileReader (const juce::File& file)
 {
     // Checked before opening: opening a FIFO waits for a writer, and a device may never end.
     if (! isRegularFile (file))
-        return nullptr;
+        return;
 
 #if JUCE_WINDOWS
-    const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(),
+    const auto opened = CreateFileW (file.getFullPathName().toWideCharPointer(),
                                      GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr,
                                      OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                     FILE_ATTRIBUTE_NORMAL,
                                      nullptr);
 
-    if (handle == INVALID_HANDLE_VALUE)
-        return nullptr;
+    if (opened == INVALID_HANDLE_VALUE)
+        return;
 
     LARGE_INTEGER fileSize {};
 
     // Reserved names such as CON open the console whatever folder they are in: only disk files count.
-    if (GetFileType (handle) != FILE_TYPE_DISK || ! GetFileSizeEx (handle, &fileSize) || fileSize.QuadPart < 0
-        || (unsigned long long) fileSize.QuadPart > (unsigned long long) maxBytes)
+    if (GetFileType (opened) != FILE_TYPE_DISK || ! GetFileSizeEx (opened, &fileSize) || fileSize.QuadPart < 0)
     {
-        CloseHandle (handle);
-        return nullptr;
+        CloseHandle (opened);
+        return;
     }
 
-    const auto size = (size_t) fileSize.QuadPart;
-    auto* block = static_cast<char*> (std::malloc (size > 0 ? size : 1));
-    auto isRead = block != nullptr;
-
-    for (size_t done = 0; isRead && done < size;)
-    {
-        const auto chunk = (DWORD) juce::jmin (size - done, (size_t) 1 << 30);
-        DWORD got = 0;
-        isRead = ReadFile (handle, block + done, chunk, &got, nullptr) && got > 0;
-        done += got;
-    }
-
-    CloseHandle (handle);
+    handle = opened;
+    length = (juce::int64) fileSize.QuadPart;
 #else
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const auto opened = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 
-    if (fd < 0)
-        return nullptr;
+    if (opened < 0)
+        return;
 
     struct stat info
     {
     };
 
     // The path may have been swapped for something else since the first check.
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
-        || (unsigned long long) info.st_size > (unsigned long long) maxBytes)
+    if (::fstat (opened, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0)
     {
-        ::close (fd);
-        return nullptr;
+        ::close (opened);
+        return;
     }
 
-    const auto size = (size_t) info.st_size;
-    auto* block = static_cast<char*> (std::malloc (size > 0 ? size : 1));
-    auto isRead = block != nullptr;
+    fd = opened;
+    length = (juce::int64) info.st_size;
+#endif
+}
+
+RegularFileReader::~RegularFileReader()
+{
+#if JUCE_WINDOWS
+    if (handle != nullptr)
+        CloseHandle (handle);
+#else
+    if (fd >= 0)
+        ::close (fd);
+#endif
+}
+
+bool RegularFileReader::readAt (juce::int64 offset, void* dest, size_t numBytes)
+{
+    if (! isOpen() || offset < 0 || offset > length
+        || (unsigned long long) numBytes > (unsigned long long) (length - offset))
+        return false;
+
+    auto* out = static_cast<char*> (dest);
 
     // One read as a rule; the loop only covers reads the system splits. A file that shrank fails.
-    for (size_t done = 0; isRead && done < size;)
+    for (size_t done = 0; done < numBytes;)
     {
-        const auto got = ::read (fd, block + done, size - done);
+        const auto position = offset + (juce::int64) done;
+#if JUCE_WINDOWS
+        OVERLAPPED at {};
+        at.Offset = (DWORD) ((unsigned long long) position & 0xffffffffu);
+        at.OffsetHigh = (DWORD) ((unsigned long long) position >> 32);
+        const auto chunk = (DWORD) juce::jmin (numBytes - done, (size_t) 1 << 30);
+        DWORD got = 0;
+
+        if (! ReadFile (handle, out + done, chunk, &got, &at) || got == 0)
+            return false;
+#else
+        const auto chunk = juce::jmin (numBytes - done, (size_t) 1 << 30);
+        const auto got = ::pread (fd, out + done, chunk, (off_t) position);
 
         if (got < 0 && errno == EINTR)
             continue;
 
-        isRead = got > 0;
-        done += isRead ? (size_t) got : 0;
+        if (got <= 0)
+            return false;
+#endif
+        done += (size_t) got;
     }
 
-    ::close (fd);
-#endif
+    return true;
+}
 
-    if (! isRead)
+void* readRegularFile (const juce::File& file, size_t maxBytes, size_t& numBytes)
+{
+    RegularFileReader reader (file);
+
+    if (! reader.isOpen() || (unsigned long long) reader.getLength() > (unsigned long long) maxBytes)
+        return nullptr;
+
+    const auto size = (size_t) reader.getLength();
+    auto* block = std::malloc (size > 0 ? size : 1);
+
+    if (block == nullptr || ! reader.readAt (0, block, size))
     {
         std::free (block);
         return nullptr;

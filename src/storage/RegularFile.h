@@ -10,6 +10,38 @@
 */
 bool isRegularFile (const juce::File& file);
 
+/** An open handle on a regular file, for reading pieces of it at given offsets. The kind of file is checked
+    before it is opened and again on the open handle, and the open never waits: a folder, FIFO, socket or
+    device (or one swapped in between) leaves the reader not open. Not thread safe; any thread but the
+    audio thread.
+*/
+class RegularFileReader final
+{
+public:
+    explicit RegularFileReader (const juce::File& file);
+    ~RegularFileReader();
+
+    bool isOpen() const noexcept { return length >= 0; }
+
+    /** The file's size when it was opened; -1 when not open. */
+    juce::int64 getLength() const noexcept { return length; }
+
+    /** Reads exactly numBytes from offset into dest; false (dest's content unspecified) when not open, when
+        the range runs outside [0, getLength()] or the file cannot give them all.
+    */
+    bool readAt (juce::int64 offset, void* dest, size_t numBytes);
+
+private:
+#if JUCE_WINDOWS
+    void* handle = nullptr;
+#else
+    int fd = -1;
+#endif
+    juce::int64 length = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RegularFileReader)
+};
+
 /** The whole content of the regular file at file, in a block from std::malloc that the caller releases
     with std::free, its size written to numBytes; null (numBytes untouched) when file is not a regular file
     after following links, cannot be opened, is larger than maxBytes or cannot be read whole.

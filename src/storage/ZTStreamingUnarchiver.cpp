@@ -24,20 +24,17 @@ ZTStreamingUnarchiver::~ZTStreamingUnarchiver()
 
 bool ZTStreamingUnarchiver::readTable (const juce::File& archive)
 {
-    // Checked before opening: opening a FIFO for reading would wait for a writer.
-    if (! isRegularFile (archive))
+    // The reader checks the kind of file before and after opening, and never waits on a FIFO.
+    file = std::make_unique<RegularFileReader> (archive);
+
+    if (! file->isOpen())
         return false;
 
-    stream = std::make_unique<juce::FileInputStream> (archive);
-
-    if (! stream->openedOk())
-        return false;
-
-    fileLength = stream->getTotalLength();
+    fileLength = file->getLength();
 
     uint8_t start[8] {};
 
-    if (fileLength < 8 || stream->read (start, 8) != 8
+    if (fileLength < 8 || ! file->readAt (0, start, 8)
         || ZTArchiveTable::readLittleEndian32 (start) != ZTArchiveTable::magic)
         return false;
 
@@ -54,8 +51,7 @@ bool ZTStreamingUnarchiver::readTable (const juce::File& archive)
     if (table == nullptr)
         return false;
 
-    if (! stream->setPosition (0)
-        || stream->read (table.get(), static_cast<int> (tableSize)) != static_cast<int> (tableSize))
+    if (! file->readAt (0, table.get(), static_cast<size_t> (tableSize)))
         return false;
 
     tableView = ZTArchiveTable (table.get(), numEntries);
@@ -64,7 +60,7 @@ bool ZTStreamingUnarchiver::readTable (const juce::File& archive)
 
 void ZTStreamingUnarchiver::closeArchive() noexcept
 {
-    stream.reset();
+    file.reset();
     table.free();
     tableView = {};
 }
@@ -105,7 +101,7 @@ const uint8_t* ZTStreamingUnarchiver::getEntry (const char* name, int& size)
 
         const auto numBytes = static_cast<int> (entrySize);
 
-        if (! stream->setPosition (offset) || (numBytes > 0 && stream->read (block, numBytes) != numBytes))
+        if (! file->readAt (offset, block, static_cast<size_t> (numBytes)))
         {
             std::free (block);
             return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/RegularFile.h"
 #include "storage/ZTArchiveTable.h"
 
 #include <juce_core/juce_core.h>
@@ -13,9 +14,10 @@
     The archive is outside input. The table is read only when 32 + 72N bytes fit the file, and an entry
     whose offset or size is negative (as signed 32-bit numbers) or whose bytes run past the end of the file
     is absent, while the others still load. Anything at the path that is not a regular file after following
-    links (a folder, a FIFO, a device) leaves the reader not open, without opening or blocking on it.
+    links (a folder, a FIFO, a device, or one swapped in while it opens) leaves the reader not open, without
+    blocking on it.
 
-    Message thread only: the cache and the stream have no lock.
+    Message thread only: the cache and the file reader have no lock.
 */
 class ZTStreamingUnarchiver final
 {
@@ -55,7 +57,7 @@ private:
 
     bool isOpen = false;
     juce::HashMap<juce::String, CachedEntry> cache { 101 };
-    std::unique_ptr<juce::FileInputStream> stream;
+    std::unique_ptr<RegularFileReader> file;
     juce::HeapBlock<uint8_t> table;
     ZTArchiveTable tableView;
     juce::int64 fileLength = 0;

@@ -78,3 +78,57 @@ TEST_F (RegularFileTest, ReadsRegularFilesUpToTheCapAndRefusesEverythingElseWith
         }
     }
 }
+
+TEST_F (RegularFileTest, ReaderReadsOnlyRangesInsideTheFileItOpened)
+{
+    const auto file = child ("table.bin");
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+    RegularFileReader reader (file);
+    ASSERT_TRUE (reader.isOpen());
+    ASSERT_EQ (reader.getLength(), 10);
+
+    struct Case
+    {
+        juce::int64 offset;
+        size_t numBytes;
+        const char* expected;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 0, 10, "0123456789", "the whole file" },
+        { 7, 3, "789", "a range that ends at the end" },
+        { 10, 0, "", "nothing, at the end" },
+        { 8, 3, nullptr, "one byte past the end" },
+        { 11, 0, nullptr, "an offset past the end" },
+        { -1, 1, nullptr, "a negative offset" },
+        { 1, static_cast<size_t> (-1), nullptr, "a size that wraps the offset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        char bytes[16] {};
+        const auto isRead = reader.readAt (c.offset, bytes, c.numBytes);
+        ASSERT_EQ (isRead, c.expected != nullptr);
+
+        if (isRead)
+        {
+            EXPECT_EQ (std::string (bytes, c.numBytes), c.expected);
+        }
+    }
+
+    EXPECT_FALSE (RegularFileReader (child ("missing.bin")).isOpen());
+
+    // Cut short behind the reader's back: the bytes that are gone cannot be read.
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (4));
+        ASSERT_TRUE (out.truncate().wasOk());
+    }
+
+    char bytes[16] {};
+    EXPECT_TRUE (reader.readAt (0, bytes, 4));
+    EXPECT_FALSE (reader.readAt (0, bytes, 10));
+}
