@@ -337,6 +337,7 @@ void ZTDampforge::process (
             float outputGains[maximumRun], lowGains[maximumRun], midGains[maximumRun], highGains[maximumRun],
                 amounts[maximumRun];
             double left[broadband][maximumRun], right[broadband][maximumRun];
+            ThreeBandSplitter::Lanes splitters (splitterLeft, splitterRight);
 
             for (int i = 0; i < n; ++i)
             {
@@ -349,16 +350,23 @@ void ZTDampforge::process (
 
                 const float xL = inLeft[start + i];
                 const float xR = inRight != nullptr ? inRight[start + i] : 0.0f;
-                splitterLeft.process (static_cast<double> (xL), left[lowBand][i], left[midBand][i], left[highBand][i]);
-                splitterRight.process (
-                    static_cast<double> (xR), right[lowBand][i], right[midBand][i], right[highBand][i]);
+                __m128d bands[broadband];
+                splitters.process (_mm_set_pd (static_cast<double> (xR), static_cast<double> (xL)),
+                                   bands[lowBand],
+                                   bands[midBand],
+                                   bands[highBand]);
+
+                const auto driveLanes = _mm_set1_pd (static_cast<double> (drive));
 
                 for (int band = 0; band < broadband; ++band)
                 {
-                    left[band][i] *= static_cast<double> (drive);
-                    right[band][i] *= static_cast<double> (drive);
+                    const auto driven = _mm_mul_pd (bands[band], driveLanes);
+                    _mm_storel_pd (&left[band][i], driven);
+                    _mm_storeh_pd (&right[band][i], driven);
                 }
             }
+
+            splitters.store();
 
             for (int band = 0; band < broadband; ++band)
             {
