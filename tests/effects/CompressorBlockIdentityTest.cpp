@@ -1,5 +1,6 @@
 #include "effects/CompressorChannel.h"
 #include "effects/ZTDampforge.h"
+#include "support/CompressorTesting.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,10 +13,6 @@
 #include <random>
 #include <vector>
 
-#if JUCE_INTEL
-#include <xmmintrin.h>
-#endif
-
 // The compressor's runs of samples, channel by channel, against the sample-by-sample path, bit for bit.
 
 namespace
@@ -24,35 +21,6 @@ bool sameSamples (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
-
-struct ChannelDeleter
-{
-    void operator() (CompressorChannel* channel) const { CompressorChannel::destroy (channel); }
-};
-
-using ChannelPtr = std::unique_ptr<CompressorChannel, ChannelDeleter>;
-
-// MXCSR bits: results that would be subnormal become 0, subnormal operands read as 0.
-constexpr unsigned int flushToZero = 0x8000;
-constexpr unsigned int denormalsAreZero = 0x0040;
-
-struct ScopedFloatMode
-{
-#if JUCE_INTEL
-    explicit ScopedFloatMode (unsigned int flags) : saved (_mm_getcsr())
-    {
-        _mm_setcsr (saved | flags);
-    }
-    ~ScopedFloatMode()
-    {
-        _mm_setcsr (saved);
-    }
-
-    unsigned int saved;
-#else
-    explicit ScopedFloatMode (unsigned int) {}
-#endif
-};
 
 // Loud, quiet, subnormal, silent, full-scale-sine and sparse-click stretches of a few thousand samples.
 struct StretchSource
