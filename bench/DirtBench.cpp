@@ -9,38 +9,34 @@ namespace
 {
 constexpr int blockSize = 512;
 
-// One block of the processor's dirt work: the per-block settings, then both dirt channels and both clean
-// channels per frame.
+// One block of the processor's dirt work: the per-block settings, then both dirt channels and the interleaved
+// clean bus.
 void dirtStageBlock (benchmark::State& state)
 {
     DirtSection dirt;
     dirt.prepare (48000.0f);
 
-    std::vector<float> dirtLeft (blockSize), dirtRight (blockSize), cleanLeft (blockSize), cleanRight (blockSize);
+    std::vector<float> dirtLeft (blockSize), dirtRight (blockSize), clean (2 * blockSize);
 
     for (int i = 0; i < blockSize; ++i)
     {
         const auto x = 0.5f * std::sin (0.05f * static_cast<float> (i));
-        dirtLeft[(size_t) i] = cleanLeft[(size_t) i] = x;
-        dirtRight[(size_t) i] = cleanRight[(size_t) i] = -x;
+        dirtLeft[(size_t) i] = clean[(size_t) (2 * i)] = x;
+        dirtRight[(size_t) i] = clean[(size_t) (2 * i + 1)] = -x;
     }
+
+    LinearRamp wet;
+    wet.snapTo (0.0f);
 
     for (auto _ : state)
     {
         const auto settings = computeDirtBlockSettings (3, 0.25f);
         applyDirtBlockSettings (dirt, settings);
-
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto k = (size_t) i;
-            dirtLeft[k] = dirt.processDirtSample (dirtLeft[k], settings.wetTarget, settings.level, 0);
-            dirtRight[k] = dirt.processDirtSample (dirtRight[k], settings.wetTarget, settings.level, 1);
-            cleanLeft[k] = dirt.processCleanSample (cleanLeft[k], 0);
-            cleanRight[k] = dirt.processCleanSample (cleanRight[k], 1);
-        }
+        wet.setTargetOver (settings.wetTarget, blockSize);
+        dirt.processBlock (dirtLeft.data(), dirtRight.data(), clean.data(), blockSize, settings.level, wet);
 
         benchmark::DoNotOptimize (dirtLeft.data());
-        benchmark::DoNotOptimize (cleanRight.data());
+        benchmark::DoNotOptimize (clean.data());
         benchmark::ClobberMemory();
     }
 

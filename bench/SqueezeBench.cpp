@@ -62,5 +62,5 @@ void squeezeAndToneBlock (benchmark::State& state)
 }
 } // namespace
 
-// Argument 1: the band-settings shortcut on (as shipped); 0: recomputed every sample.
+// Argument 1: as shipped (band settings reused, channels in runs of samples); 0: the full sample-by-sample path.
 BENCHMARK (squeezeAndToneBlock)->Arg (1)->Arg (0);

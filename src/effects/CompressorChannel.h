@@ -4,6 +4,8 @@
 #include "effects/GainComputer.h"
 #include "effects/SampleDelayLine.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +69,12 @@ struct CompressorChannel
     /** Compresses one stereo sample in place; the detector hears the mean of the two detector magnitudes. */
     void processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept;
 
+    /** numSamples stereo samples in place, the detector hearing the input itself: bit for bit what
+        processStereo (left[i], right[i], left[i], right[i]) gives sample by sample, with the records' state
+        held in locals for the block. Nothing allocates.
+    */
+    void processStereoBlock (float* left, float* right, int numSamples) noexcept;
+
     int disabled = 1;
     int sampleRate = 44100;
     int windowSamples = 0;
@@ -102,7 +110,8 @@ inline float applyLimiter (const GainComputer& limiter, float y) noexcept
 }
 } // namespace compressorChannelDetail
 
-inline void
+// Forced inline so the block loop runs it on the locals it keeps in registers.
+forcedinline void
 CompressorChannel::processStereo (float& left, float& right, float detectorLeft, float detectorRight) noexcept
 {
     float yL = leftDelay->process (left);
@@ -117,4 +126,45 @@ CompressorChannel::processStereo (float& left, float& right, float detectorLeft,
 
     left = compressorChannelDetail::applyLimiter (*limiter, yL);
     right = compressorChannelDetail::applyLimiter (*limiter, yR);
+}
+
+inline void CompressorChannel::processStereoBlock (float* left, float* right, int numSamples) noexcept
+{
+    // Copies no store through the sample pointers can reach, so the compiler keeps them in registers; the
+    // copied detector points at the copied parts, so processStereo's own code runs on them.
+    SampleDelayLine lines[3] = { *detectorDelay, *leftDelay, *rightDelay };
+    SidechainHighPass sidechain = *detector->sidechain;
+    GainComputer gainComputer = *detector->gainComputer;
+    EnvelopeFollower envelope = *detector->envelope;
+    CompressorDetector localDetector = *detector;
+    GainComputer localLimiter = *limiter;
+    localDetector.sidechain = &sidechain;
+    localDetector.gainComputer = &gainComputer;
+    localDetector.envelope = &envelope;
+
+    CompressorChannel local = *this;
+    local.detectorDelay = &lines[0];
+    local.leftDelay = &lines[1];
+    local.rightDelay = &lines[2];
+    local.detector = &localDetector;
+    local.limiter = &localLimiter;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l = left[i], r = right[i];
+        local.processStereo (l, r, l, r);
+        left[i] = l;
+        right[i] = r;
+    }
+
+    detectorDelay->writeIndex = lines[0].writeIndex;
+    detectorDelay->readIndex = lines[0].readIndex;
+    leftDelay->writeIndex = lines[1].writeIndex;
+    leftDelay->readIndex = lines[1].readIndex;
+    rightDelay->writeIndex = lines[2].writeIndex;
+    rightDelay->readIndex = lines[2].readIndex;
+    *detector->sidechain = sidechain;
+    *detector->envelope = envelope;
+    detector->lastExponentBits = localDetector.lastExponentBits;
+    detector->lastGain = localDetector.lastGain;
 }

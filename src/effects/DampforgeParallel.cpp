@@ -14,19 +14,27 @@ void DampforgeParallel::processTone (
     if (interleavedStereo == nullptr)
         return;
 
+    // Both channels side by side, each lane as processWithGains computes it.
     const auto runFrames = [&] (int from, int to)
     {
+        ThreeBandSplitter::Lanes splitters (toneLeft, toneRight);
+
         for (int i = from; i < to; ++i)
         {
             const float lowGain = low.next();
             const float midGain = mid.next();
             const float highGain = high.next();
             float* frame = interleavedStereo + 2 * i;
-            frame[0] = static_cast<float> (
-                toneLeft.processWithGains (static_cast<double> (frame[0]), lowGain, midGain, highGain));
-            frame[1] = static_cast<float> (
-                toneRight.processWithGains (static_cast<double> (frame[1]), lowGain, midGain, highGain));
+            const auto y =
+                splitters.processWithGains (_mm_set_pd (static_cast<double> (frame[1]), static_cast<double> (frame[0])),
+                                            lowGain,
+                                            midGain,
+                                            highGain);
+            frame[0] = static_cast<float> (_mm_cvtsd_f64 (y));
+            frame[1] = static_cast<float> (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)));
         }
+
+        splitters.store();
     };
 
     if (! skipSettledBlocks || numFrames < 2 || low.isRamping() || mid.isRamping() || high.isRamping()

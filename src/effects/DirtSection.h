@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/LinearRamp.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The distortion stage of the dirt bus and the matching all-pass stage of the clean bus.
@@ -10,13 +12,39 @@
     k of channel c being filter 2k + c.
 
     The owner calls setFilterFrequencies once per block before processing and writes drive and normalisation
-    directly (see applyDirtBlockSettings). Everything runs on the audio thread; only setFilterFrequencies and
-    prepare take the filters' own spin locks.
+    directly (see applyDirtBlockSettings). Everything runs on the audio thread and takes no lock.
 */
 class DirtSection
 {
 public:
     static constexpr int numStages = 9;
+
+    /** One biquad: the framework IIR filter's single-sample step with the same float operations in the same
+        order, inlined and without the lock its setters take.
+    */
+    struct Stage
+    {
+        void setCoefficients (const juce::IIRCoefficients& newCoefficients) noexcept { coefficients = newCoefficients; }
+
+        juce::IIRCoefficients getCoefficients() const noexcept { return coefficients; }
+
+        void reset() noexcept { v1 = v2 = 0.0f; }
+
+        float processSingleSampleRaw (float in) noexcept
+        {
+            const float* c = coefficients.coefficients;
+            auto out = c[0] * in + v1;
+
+            JUCE_SNAP_TO_ZERO (out);
+
+            v1 = c[1] * in - c[3] * out + v2;
+            v2 = c[2] * in - c[4] * out;
+            return out;
+        }
+
+        juce::IIRCoefficients coefficients;
+        float v1 = 0.0f, v2 = 0.0f;
+    };
 
     DirtSection() = default;
 
@@ -38,6 +66,14 @@ public:
     /** One sample of the clean bus through its three all-passes. channel as for processDirtSample. */
     float processCleanSample (float x, int channel) noexcept;
 
+    /** numFrames frames of both buses in place, with wet read from wetRamp once per frame: the same results,
+        bit for bit, as processDirtSample on dirtLeft and dirtRight and processCleanSample on the interleaved
+        (left, right) clean frames, frame by frame. The filters run side by side in SSE lanes; nothing
+        allocates. Null buffers or numFrames below 1 do nothing.
+    */
+    void processBlock (
+        float* dirtLeft, float* dirtRight, float* clean, int numFrames, float level, LinearRamp& wetRamp) noexcept;
+
     float sampleRate = 44100.0f;
 
     /** Gain in front of the shaper; written by the owner each block. */
@@ -46,7 +82,7 @@ public:
     /** 1 / atan (drive), so a full-scale shaper input comes out at full scale; written by the owner. */
     float normalisation = 1.0f;
 
-    juce::IIRFilter filters[2 * numStages];
+    Stage filters[2 * numStages];
 
 private:
     float runStage (int stage, int channel, float x) noexcept

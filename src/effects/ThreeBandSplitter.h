@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstring>
+
+#include <emmintrin.h>
+
 /** Splits a signal into low, mid and high bands with two four-pole one-pole cascades (crossovers near
     1698 Hz and 3510 Hz), in double precision. low + mid + high is the input three samples ago.
 
@@ -46,9 +50,83 @@ struct ThreeBandSplitter
                + static_cast<double> (highGain) * high;
     }
 
+    /** Two splitters side by side in SSE2 lanes, the first in the low lane, each lane with process's
+        operations in its order. Holds both states from construction until store, which writes them back;
+        neither splitter may be used on its own in between.
+    */
+    struct Lanes
+    {
+        Lanes (ThreeBandSplitter& first, ThreeBandSplitter& second) noexcept : a (first), b (second)
+        {
+            double fromA[numValues], fromB[numValues];
+            std::memcpy (fromA, &a, sizeof (fromA));
+            std::memcpy (fromB, &b, sizeof (fromB));
+
+            for (int k = 0; k < numValues; ++k)
+                values[k] = _mm_set_pd (fromB[k], fromA[k]);
+        }
+
+        void store() const noexcept
+        {
+            double toA[numValues], toB[numValues];
+
+            for (int k = 0; k < numValues; ++k)
+            {
+                _mm_storel_pd (&toA[k], values[k]);
+                _mm_storeh_pd (&toB[k], values[k]);
+            }
+
+            std::memcpy (&a, toA, sizeof (toA));
+            std::memcpy (&b, toB, sizeof (toB));
+        }
+
+        void process (__m128d x, __m128d& low, __m128d& mid, __m128d& high) noexcept
+        {
+            const auto antiDenormal = _mm_set1_pd (2.3283064370807974e-10);
+            auto& [lf, f1p0, f1p1, f1p2, f1p3, hf, f2p0, f2p1, f2p2, f2p3, sdm1, sdm2, sdm3] = values;
+
+            f1p0 = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (x, f1p0), lf), antiDenormal), f1p0);
+            f1p1 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p0, f1p1), lf), f1p1);
+            f1p2 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p1, f1p2), lf), f1p2);
+            f1p3 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p2, f1p3), lf), f1p3);
+            low = f1p3;
+
+            f2p0 = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (x, f2p0), hf), antiDenormal), f2p0);
+            f2p1 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p0, f2p1), hf), f2p1);
+            f2p2 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p1, f2p2), hf), f2p2);
+            f2p3 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p2, f2p3), hf), f2p3);
+            high = _mm_sub_pd (sdm3, f2p3);
+
+            mid = _mm_sub_pd (sdm3, _mm_add_pd (high, low));
+
+            sdm3 = sdm2;
+            sdm2 = sdm1;
+            sdm1 = x;
+        }
+
+        /** Both lanes of processWithGains: lowGain * low + midGain * mid + highGain * high. */
+        __m128d processWithGains (__m128d x, float lowGain, float midGain, float highGain) noexcept
+        {
+            __m128d low, mid, high;
+            process (x, low, mid, high);
+            return _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (static_cast<double> (lowGain)), low),
+                                           _mm_mul_pd (_mm_set1_pd (static_cast<double> (midGain)), mid)),
+                               _mm_mul_pd (_mm_set1_pd (static_cast<double> (highGain)), high));
+        }
+
+        static constexpr int numValues = 13;
+
+        ThreeBandSplitter& a;
+        ThreeBandSplitter& b;
+        __m128d values[numValues];
+    };
+
     double lf = 0.0;
     double f1p0 = 0.0, f1p1 = 0.0, f1p2 = 0.0, f1p3 = 0.0;
     double hf = 0.0;
     double f2p0 = 0.0, f2p1 = 0.0, f2p2 = 0.0, f2p3 = 0.0;
     double sdm1 = 0.0, sdm2 = 0.0, sdm3 = 0.0;
 };
+
+static_assert (sizeof (ThreeBandSplitter) == ThreeBandSplitter::Lanes::numValues * sizeof (double),
+               "Lanes walks the members in their order");

@@ -260,7 +260,7 @@ void ZTDampforge::process (
     if (inLeft == nullptr || outLeft == nullptr)
         return;
 
-    const auto runSamples = [&] (int from, int to)
+    const auto runOneByOne = [&] (int from, int to)
     {
         for (int i = from; i < to; ++i)
         {
@@ -322,6 +322,113 @@ void ZTDampforge::process (
             if (outRight != nullptr)
                 outRight[i] = (mixR * cut) * outputGain;
         }
+    };
+
+    // While the amount stands still the band settings are the same for every sample, so each channel can
+    // take a run of samples on its own: the bands do not feed one another, and the broadband channel follows.
+    const auto runInRuns = [&] (int from, int to)
+    {
+        constexpr int maximumRun = 64;
+        updateBandSettings();
+
+        for (int start = from; start < to; start += maximumRun)
+        {
+            const int n = juce::jmin (maximumRun, to - start);
+            float outputGains[maximumRun], lowGains[maximumRun], midGains[maximumRun], highGains[maximumRun],
+                amounts[maximumRun];
+            double left[broadband][maximumRun], right[broadband][maximumRun];
+            ThreeBandSplitter::Lanes splitters (splitterLeft, splitterRight);
+
+            for (int i = 0; i < n; ++i)
+            {
+                outputGains[i] = outputGainRamp.next();
+                const float drive = inputDriveRamp.next();
+                lowGains[i] = lowGainRamp.next();
+                midGains[i] = midGainRamp.next();
+                highGains[i] = highGainRamp.next();
+                amounts[i] = amountRamp.next();
+
+                const float xL = inLeft[start + i];
+                const float xR = inRight != nullptr ? inRight[start + i] : 0.0f;
+                __m128d bands[broadband];
+                splitters.process (_mm_set_pd (static_cast<double> (xR), static_cast<double> (xL)),
+                                   bands[lowBand],
+                                   bands[midBand],
+                                   bands[highBand]);
+
+                const auto driveLanes = _mm_set1_pd (static_cast<double> (drive));
+
+                for (int band = 0; band < broadband; ++band)
+                {
+                    const auto driven = _mm_mul_pd (bands[band], driveLanes);
+                    _mm_storel_pd (&left[band][i], driven);
+                    _mm_storeh_pd (&right[band][i], driven);
+                }
+            }
+
+            splitters.store();
+
+            for (int band = 0; band < broadband; ++band)
+            {
+                auto* channel = activeChannels[band];
+
+                if (channel == nullptr || channel->disabled != 0)
+                    continue;
+
+                float bandLeft[maximumRun], bandRight[maximumRun];
+
+                for (int i = 0; i < n; ++i)
+                {
+                    bandLeft[i] = static_cast<float> (left[band][i]);
+                    bandRight[i] = static_cast<float> (right[band][i]);
+                }
+
+                channel->processStereoBlock (bandLeft, bandRight, n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    left[band][i] = static_cast<double> (bandLeft[i]);
+                    right[band][i] = static_cast<double> (bandRight[i]);
+                }
+            }
+
+            float mixL[maximumRun], mixR[maximumRun];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto lowGain = static_cast<double> (lowGains[i]);
+                const auto midGain = static_cast<double> (midGains[i]);
+                const auto highGain = static_cast<double> (highGains[i]);
+                mixL[i] = static_cast<float> (left[lowBand][i] * lowGain + (left[midBand][i] * midWeight) * midGain
+                                              + (left[highBand][i] * highWeight) * highGain);
+                mixR[i] = static_cast<float> (right[lowBand][i] * lowGain + (right[midBand][i] * midWeight) * midGain
+                                              + (right[highBand][i] * highWeight) * highGain);
+                mixL[i] = mixL[i] * (1.0f + amounts[i]);
+                mixR[i] = mixR[i] * (1.0f + amounts[i]);
+            }
+
+            auto* broadbandChannel = activeChannels[broadband];
+
+            if (broadbandChannel != nullptr && broadbandChannel->disabled == 0)
+                broadbandChannel->processStereoBlock (mixL, mixR, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float cut = 1.0f - amounts[i] * 0.5f;
+                outLeft[start + i] = (mixL[i] * cut) * outputGains[i];
+
+                if (outRight != nullptr)
+                    outRight[start + i] = (mixR[i] * cut) * outputGains[i];
+            }
+        }
+    };
+
+    const auto runSamples = [&] (int from, int to)
+    {
+        if (skipUnchangedBandSettings && ! amountRamp.isRamping())
+            runInRuns (from, to);
+        else
+            runOneByOne (from, to);
     };
 
     if (! skipSettledBlocks || numSamples < 2 || ! areRampsIdle() || ! StateProbe::isConstant (inLeft, numSamples)

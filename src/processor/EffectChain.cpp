@@ -64,14 +64,8 @@ float EffectChain::process (SamplerEngine& sampler, float* left, float* right, i
 
     const auto runDirt = [&] (int from, int to)
     {
-        for (int i = from; i < to; ++i)
-        {
-            const auto wet = ramps.dirtWet.next();
-            dirtLeft[i] = dirt.processDirtSample (dirtLeft[i], wet, dirtDistortedLevel, 0);
-            dirtRight[i] = dirt.processDirtSample (dirtRight[i], wet, dirtDistortedLevel, 1);
-            clean[2 * i] = dirt.processCleanSample (clean[2 * i], 0);
-            clean[2 * i + 1] = dirt.processCleanSample (clean[2 * i + 1], 1);
-        }
+        dirt.processBlock (
+            dirtLeft + from, dirtRight + from, clean + 2 * from, to - from, dirtDistortedLevel, ramps.dirtWet);
     };
 
     if (skipSettledBlocks && numFrames > 1 && ! ramps.dirtWet.isRamping()

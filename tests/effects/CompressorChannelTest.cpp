@@ -1,4 +1,5 @@
 #include "effects/CompressorChannel.h"
+#include "support/CompressorTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,6 @@
 
 namespace
 {
-struct ChannelDeleter
-{
-    void operator() (CompressorChannel* channel) const { CompressorChannel::destroy (channel); }
-};
-
-using ChannelPtr = std::unique_ptr<CompressorChannel, ChannelDeleter>;
-
 struct ChannelSettings
 {
     int sampleRate = 44100;

@@ -1,4 +1,5 @@
 #include "effects/CompressorChannel.h"
+#include "support/CompressorTesting.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,10 +11,6 @@
 #include <memory>
 #include <random>
 #include <vector>
-
-#if JUCE_INTEL
-#include <xmmintrin.h>
-#endif
 
 // The level, gain and limiter shortcuts against the full per-sample computation, bit for bit.
 
@@ -28,36 +25,6 @@ float fromDb (double db)
 {
     return static_cast<float> (std::pow (10.0, db / 20.0));
 }
-
-struct ChannelDeleter
-{
-    void operator() (CompressorChannel* channel) const { CompressorChannel::destroy (channel); }
-};
-
-using ChannelPtr = std::unique_ptr<CompressorChannel, ChannelDeleter>;
-
-// MXCSR bits: results that would be subnormal become 0, subnormal operands read as 0.
-constexpr unsigned int flushToZero = 0x8000;
-constexpr unsigned int denormalsAreZero = 0x0040;
-
-// Sets the floating-point mode bits for a scope; elsewhere than x86 the default mode stays.
-struct ScopedFloatMode
-{
-#if JUCE_INTEL
-    explicit ScopedFloatMode (unsigned int flags) : saved (_mm_getcsr())
-    {
-        _mm_setcsr (saved | flags);
-    }
-    ~ScopedFloatMode()
-    {
-        _mm_setcsr (saved);
-    }
-
-    unsigned int saved;
-#else
-    explicit ScopedFloatMode (unsigned int) {}
-#endif
-};
 
 // Samples that probe the shortcut's bound: both sides of the knee's lower edge in steps far finer than the
 // bound's margin, each run of leading mantissa bits at both of its ends, subnormals, and a wide random spread.

@@ -1,0 +1,222 @@
+#include "effects/CompressorChannel.h"
+#include "effects/ZTDampforge.h"
+#include "support/CompressorTesting.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+// The compressor's runs of samples, channel by channel, against the sample-by-sample path, bit for bit.
+
+namespace
+{
+bool sameSamples (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+// Loud, quiet, subnormal, silent, full-scale-sine and sparse-click stretches of a few thousand samples.
+struct StretchSource
+{
+    float next()
+    {
+        if (remaining-- <= 0)
+        {
+            type = (type + 1 + static_cast<int> (random() % 3)) % 6;
+            remaining = 300 + static_cast<int> (random() % 3000);
+        }
+
+        ++position;
+
+        switch (type)
+        {
+            case 0:
+                return 0.0f;
+            case 1:
+                return 4.0f * unit (random);
+            case 2:
+                return 0.001f * unit (random);
+            case 3:
+                return 3.0e-38f * unit (random);
+            case 4:
+                return 0.9f * std::sin (0.01f * static_cast<float> (position));
+            default:
+                return unit (random) > 0.9f ? 8.0e3f : 0.0f;
+        }
+    }
+
+    std::mt19937 random { 3 };
+    std::uniform_real_distribution<float> unit { -1.0f, 1.0f };
+    int type = 0;
+    int remaining = 0;
+    int position = 0;
+};
+
+constexpr int blockSizes[] = { 1, 3, 64, 511, 512, 7, 65, 2 };
+} // namespace
+
+TEST (CompressorBlockIdentityTest, ChannelRunsMatchTheChannelSampleBySample)
+{
+    struct Case
+    {
+        unsigned int floatModeFlags;
+        float windowSeconds;
+        float lookAheadSeconds;
+        bool fullPath;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 0, 0.0f, 0.0f, false, "no window, denormals kept" },
+        { flushToZero | denormalsAreZero, 0.02f, 0.0056f, false, "window and look-ahead, denormals flushed" },
+        { denormalsAreZero, 0.02f, 0.02f, false, "full look-ahead, subnormal inputs read as zero" },
+        { 0, 0.02f, 0.0092f, true, "the full path, without shortcuts" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ChannelPtr runs (CompressorChannel::create()), plain (CompressorChannel::create());
+        ASSERT_NE (runs, nullptr);
+        ASSERT_NE (plain, nullptr);
+
+        for (auto* channel : { runs.get(), plain.get() })
+        {
+            channel->setup (
+                48000, c.windowSeconds, c.lookAheadSeconds, 84.8f, 6.0f, -30.0f, 10.4f, 0.005f, 0.1f, 0.0f, 3.0f);
+            channel->setFullPath (c.fullPath);
+        }
+
+        const ScopedFloatMode floatMode (c.floatModeFlags);
+        StretchSource leftSource, rightSource;
+        rightSource.random.seed (4);
+        int mismatches = 0;
+
+        for (int block = 0; block < 600; ++block)
+        {
+            if (block % 37 == 5)
+                for (auto* channel : { runs.get(), plain.get() })
+                {
+                    channel->setThreshold (-40.0f + 10.0f * static_cast<float> (block % 4));
+                    channel->setRatio (1.0f + static_cast<float> (block % 5) * 3.0f);
+                    channel->setAttack (block % 2 == 0 ? 0.0f : 0.002f);
+                    channel->setRelease (0.03f * static_cast<float> (1 + block % 3));
+                }
+
+            const int n = blockSizes[block % static_cast<int> (std::size (blockSizes))];
+            std::vector<float> left (static_cast<size_t> (n)), right (left.size());
+
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                left[i] = leftSource.next();
+                right[i] = block % 11 == 0 ? left[i] : rightSource.next();
+            }
+
+            auto expectedLeft = left, expectedRight = right;
+
+            for (size_t i = 0; i < left.size(); ++i)
+                plain->processStereo (expectedLeft[i], expectedRight[i], expectedLeft[i], expectedRight[i]);
+
+            runs->processStereoBlock (left.data(), right.data(), n);
+
+            if ((! sameSamples (left, expectedLeft) || ! sameSamples (right, expectedRight)) && ++mismatches <= 5)
+                ADD_FAILURE() << "block " << block << " of " << n << " samples differs";
+        }
+
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (std::memcmp (runs->detector->sidechain, plain->detector->sidechain, sizeof (SidechainHighPass)), 0);
+        EXPECT_EQ (std::memcmp (runs->detector->envelope, plain->detector->envelope, sizeof (EnvelopeFollower)), 0);
+        EXPECT_EQ (runs->detector->lastExponentBits, plain->detector->lastExponentBits);
+        EXPECT_EQ (runs->leftDelay->readIndex, plain->leftDelay->readIndex);
+        EXPECT_EQ (runs->detectorDelay->writeIndex, plain->detectorDelay->writeIndex);
+    }
+}
+
+TEST (CompressorBlockIdentityTest, SqueezeRunsMatchTheSampleBySamplePath)
+{
+    // The shipped compressor takes runs of samples while the amount stands still; the full path goes sample
+    // by sample. Gains, drive and output ramp across blocks, the amount ramps now and then, and the right
+    // input or output goes missing.
+    struct Case
+    {
+        float sampleRate;
+        float mode;
+        unsigned int floatModeFlags;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 48000.0f, 1.0f, flushToZero | denormalsAreZero, "the windowed set at 48 kHz, as the processor runs it" },
+        { 44100.0f, 0.0f, 0, "the set without window at 44.1 kHz, denormals kept" },
+        { 96000.0f, 1.0f, 0, "the windowed set at 96 kHz" },
+        { 22050.0f, 0.0f, flushToZero | denormalsAreZero, "a low rate" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ZTDampforge runs (c.sampleRate), plain (c.sampleRate);
+        plain.skipUnchangedBandSettings = false;
+
+        for (auto* compressor : { &runs, &plain })
+            compressor->setMode (c.mode);
+
+        const ScopedFloatMode floatMode (c.floatModeFlags);
+        StretchSource leftSource, rightSource;
+        rightSource.random.seed (8);
+        std::mt19937 random (12);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        float squeeze = 0.5f;
+        int mismatches = 0;
+
+        for (int block = 0; block < 500; ++block)
+        {
+            if (block % 23 == 0)
+                squeeze = unit (random);
+
+            const float low = 0.5f + unit (random), mid = 0.5f + unit (random), high = 0.5f + unit (random);
+
+            for (auto* compressor : { &runs, &plain })
+            {
+                compressor->ratioSelector = block % 50 < 25 ? 0.5f : 0.9f;
+                applySqueezeSettings (*compressor, squeeze, low, mid, high);
+            }
+
+            const int n = blockSizes[block % static_cast<int> (std::size (blockSizes))];
+            std::vector<float> left (static_cast<size_t> (n)), right (left.size());
+
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                left[i] = leftSource.next();
+                right[i] = rightSource.next();
+            }
+
+            auto expectedLeft = left, expectedRight = right;
+            const bool noRightInput = block % 13 == 4;
+            const bool noRightOutput = block % 17 == 6;
+
+            runs.process (left.data(),
+                          noRightInput ? nullptr : right.data(),
+                          left.data(),
+                          noRightOutput ? nullptr : right.data(),
+                          n);
+            plain.process (expectedLeft.data(),
+                           noRightInput ? nullptr : expectedRight.data(),
+                           expectedLeft.data(),
+                           noRightOutput ? nullptr : expectedRight.data(),
+                           n);
+
+            if ((! sameSamples (left, expectedLeft) || ! sameSamples (right, expectedRight)) && ++mismatches <= 5)
+                ADD_FAILURE() << "block " << block << " of " << n << " samples differs";
+        }
+
+        EXPECT_EQ (mismatches, 0);
+    }
+}
