@@ -21,6 +21,11 @@ struct DampedDelay4 : DelayLine4
     /** One sample: the damped delayed value y is returned, (y + in) * feedbackGain is stored. */
     Float4 process (Float4 in) noexcept;
 
+    /** n samples of process, sample j taking in[j] and adding (y * gain) * signs to sum[j]: the operations of n
+        process calls with that sum, the line's state held in registers meanwhile.
+    */
+    void processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept;
+
     void setSampleRate (float newSampleRate) noexcept { sampleRate = simd::broadcast (newSampleRate); }
 
     /** The damped read of the line, shared with the modulated line. */

@@ -11,6 +11,9 @@ struct ModulatedDelay4 : DampedDelay4
 {
     Float4 process (Float4 in) noexcept;
 
+    /** n samples of process, as DampedDelay4::processInto does for the damped line. */
+    void processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept;
+
     /** As DampedDelay4's, with the depth and the LFO's increment; the LFO's phase moves on. */
     template <typename Part>
     void visitFixedState (Part& part) const noexcept

@@ -348,6 +348,12 @@ int ReverbEngine::process (float* const* channels, int numSamples) noexcept
     return 1;
 }
 
+bool ReverbEngine::anyEqualiserRequestDiffers() const noexcept
+{
+    return preEqFrequency.differs() || preEqQ.differs() || preEqGainDb.differs() || postEqFrequency.differs()
+           || postEqQ.differs() || postEqGainDb.differs();
+}
+
 void ReverbEngine::applyEqualiserRequests() noexcept
 {
     const auto follow = [] (RequestedApplied<float>& setting, LinearRamp4& ramp, bool isGain) noexcept
@@ -425,46 +431,82 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         channels[1][i] = firstLane (wetR * tail.spread + centre);
     };
 
-    const auto runSamples = [&] (int from, int to)
+    // After one call has passed every request on, later calls change nothing until the next write, which
+    // never comes inside a block; a NaN request keeps differing and is passed on at every sample.
+    bool hasEqualiserRequests = true;
+
+    const auto followEqualiserRequests = [&]
+    {
+        if (hasEqualiserRequests)
+        {
+            applyEqualiserRequests();
+            hasEqualiserRequests = anyEqualiserRequestDiffers();
+        }
+    };
+
+    // Everything before the tank for sample i; the tank's input goes to inL and inR.
+    const auto runFront = [&] (int i, Float4& inL, Float4& inR, SampleTail& tail)
+    {
+        const bool isSpreadRamping = spread.isRamping();
+        const auto s = spread.next4();
+
+        if (isSpreadRamping)
+            applySpread (s);
+
+        const auto mix = earlyLateMix.next4();
+        const auto diff = diffusion.next4();
+
+        if (decaySeconds.isRamping())
+            applyDecay (decaySeconds.next4());
+
+        if (dampingHz.isRamping())
+            applyDamping (dampingHz.next4());
+
+        if (modulationRate.isRamping())
+            applyModulationRate (modulationRate.next4());
+
+        if (modulationDepth.isRamping())
+            applyModulationDepth (modulationDepth.next4());
+
+        followEqualiserRequests();
+
+        const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
+        const auto p = preDelay.process (x);
+        const auto y = preEq.processPacked (p);
+        const auto yL = broadcastLane0 (y);
+        const auto yR = broadcastLane2 (y);
+
+        const auto eL = earlyLeft.process (yL);
+        const auto eR = earlyRight.process (yR);
+        const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
+
+        const auto dry = simd::one4() - diff;
+        inL = yL * dry + broadcastLane0 (a) * diff;
+        inR = yR * dry + broadcastLane2 (a) * diff;
+        tail.earlyL = eL;
+        tail.earlyR = eR;
+        tail.mix = mix;
+        tail.spread = s;
+    };
+
+    // The sums of the tank's lines, the output allpass and the rest of sample i.
+    const auto runBack = [&] (int i, Float4 sumL, Float4 sumR, SampleTail& tail)
+    {
+        const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
+                                              outputAllpassCoefficient);
+        tail.lateL = broadcastLane0 (t);
+        tail.lateR = broadcastLane2 (t);
+        lastSample = tail;
+        finishSample (i, lastSample);
+    };
+
+    const auto runSamplesInOrder = [&] (int from, int to)
     {
         for (int i = from; i < to; ++i)
         {
-            const bool isSpreadRamping = spread.isRamping();
-            const auto s = spread.next4();
-
-            if (isSpreadRamping)
-                applySpread (s);
-
-            const auto mix = earlyLateMix.next4();
-            const auto diff = diffusion.next4();
-
-            if (decaySeconds.isRamping())
-                applyDecay (decaySeconds.next4());
-
-            if (dampingHz.isRamping())
-                applyDamping (dampingHz.next4());
-
-            if (modulationRate.isRamping())
-                applyModulationRate (modulationRate.next4());
-
-            if (modulationDepth.isRamping())
-                applyModulationDepth (modulationDepth.next4());
-
-            applyEqualiserRequests();
-
-            const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
-            const auto p = preDelay.process (x);
-            const auto y = preEq.processPacked (p);
-            const auto yL = broadcastLane0 (y);
-            const auto yR = broadcastLane2 (y);
-
-            const auto eL = earlyLeft.process (yL);
-            const auto eR = earlyRight.process (yR);
-            const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
-
-            const auto dry = simd::one4() - diff;
-            const auto inL = yL * dry + broadcastLane0 (a) * diff;
-            const auto inR = yR * dry + broadcastLane2 (a) * diff;
+            Float4 inL, inR;
+            SampleTail tail;
+            runFront (i, inL, inR, tail);
 
             auto sumL = simd::zero4();
             auto sumR = simd::zero4();
@@ -478,10 +520,55 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             sumL += modulatedLeft.process (inL) * tankGain * alternatingSigns;
             sumR += modulatedRight.process (inR) * tankGain * alternatingSigns;
 
-            const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
-                                                  outputAllpassCoefficient);
-            lastSample = { eL, eR, broadcastLane0 (t), broadcastLane2 (t), mix, s };
-            finishSample (i, lastSample);
+            runBack (i, sumL, sumR, tail);
+        }
+    };
+
+    // The tank's lines share nothing but their input, so while no setting of theirs moves, each can run a
+    // whole pass on its own; the sums build up in the same order as sample by sample.
+    const auto runPass = [&] (int from, int n)
+    {
+        auto& pass = linePass;
+
+        for (int j = 0; j < n; ++j)
+        {
+            runFront (from + j, pass.inL[j], pass.inR[j], pass.tails[j]);
+            pass.sumL[j] = simd::zero4();
+            pass.sumR[j] = simd::zero4();
+        }
+
+        for (int line = 0; line < tankLinesPerSide; ++line)
+        {
+            tankLeft[line].processInto (pass.inL, pass.sumL, tankGain, alternatingSigns, n);
+            tankRight[line].processInto (pass.inR, pass.sumR, tankGain, alternatingSigns, n);
+        }
+
+        modulatedLeft.processInto (pass.inL, pass.sumL, tankGain, alternatingSigns, n);
+        modulatedRight.processInto (pass.inR, pass.sumR, tankGain, alternatingSigns, n);
+
+        for (int j = 0; j < n; ++j)
+            runBack (from + j, pass.sumL[j], pass.sumR[j], pass.tails[j]);
+    };
+
+    const auto runSamples = [&] (int from, int to)
+    {
+        for (int start = from; start < to;)
+        {
+            const int n = juce::jmin (to - start, LinePass::length);
+            const bool tankSettingsStayPut = ! (decaySeconds.isRamping() || dampingHz.isRamping()
+                                                || modulationRate.isRamping() || modulationDepth.isRamping());
+
+            if (runsLinesInPasses && tankSettingsStayPut && ! anyEqualiserRequestDiffers())
+            {
+                hasEqualiserRequests = false;
+                runPass (start, n);
+            }
+            else
+            {
+                runSamplesInOrder (start, start + n);
+            }
+
+            start += n;
         }
     };
 

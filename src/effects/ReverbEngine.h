@@ -134,12 +134,18 @@ public:
     */
     bool skipSettledBlocks = true;
 
+    /** Lets the tank's lines run a pass of samples each, line after line, while none of their settings ramps.
+        Bit-identical either way; off only to compare against the sample-by-sample path.
+    */
+    bool runsLinesInPasses = true;
+
     /** Blocks filled without running, for tests. */
     juce::int64 settledReverbBlocks = 0;
 
 private:
     int processBlock (float* const* channels, int numSamples) noexcept;
     void applyEqualiserRequests() noexcept;
+    bool anyEqualiserRequestDiffers() const noexcept;
 
     static constexpr int numLines = 7 + 2 * numTankLines;
 
@@ -153,6 +159,15 @@ private:
     struct SampleTail
     {
         Float4 earlyL, earlyR, lateL, lateR, mix, spread;
+    };
+
+    // What a pass hands from the front of the engine to the tank's lines and from them to the back.
+    struct LinePass
+    {
+        static constexpr int length = 128;
+
+        Float4 inL[length], inR[length], sumL[length], sumR[length];
+        SampleTail tails[length];
     };
 
     // Everything a sample reads or writes but the lines' entries, positions, the LFOs' phases and the post
@@ -208,6 +223,7 @@ private:
     Float4 uniformValues[numLines] {};
     StateProbe probe, postEqProbe;
     SampleTail lastSample;
+    LinePass linePass;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbEngine)
 };

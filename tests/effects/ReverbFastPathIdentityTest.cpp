@@ -1,0 +1,163 @@
+#include "effects/ReverbEngine.h"
+#include "effects/RoomPreset.h"
+#include "storage/BinaryData.h"
+#include "support/FloatBits.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+// The reverb as shipped against the same reverb with its fast paths switched off (every line run sample by
+// sample, in the order the stages are written), through loud, quiet, silent, subnormal and extreme input,
+// odd block sizes, several rates and setting changes mid-stream: the outputs must agree to the bit.
+namespace
+{
+void loadRoom (ReverbEngine& engine, int room)
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
+    ASSERT_NE (data, nullptr);
+    engine.loadRoomPreset (data, size);
+}
+
+std::unique_ptr<ReverbEngine> makeReverb (int room, float sampleRate, bool isFast)
+{
+    auto engine = std::make_unique<ReverbEngine> (0.01f, 1.3f, 0.8f, 0.7f, 0.2f);
+    engine->runsLinesInPasses = isFast;
+    engine->setSampleRate (sampleRate);
+    loadRoom (*engine, room);
+    engine->decaySeconds.setTarget (1.5f);
+    return engine;
+}
+
+// What the send carries in each quarter second, in turn; extreme values come last, as they may leave the
+// tank infinite.
+float sendSample (int position, float sampleRate, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+    const auto segment = (int) ((float) position / (0.25f * sampleRate));
+
+    switch (segment % 8)
+    {
+        case 0:
+            return unit (random);
+        case 1:
+            return 1.0e-3f * unit (random);
+        case 2:
+            return 0.0f;
+        case 3:
+            return 1.0e-39f * unit (random);
+        case 4:
+            return position % 1000 == 0 ? 0.7f : 0.0f;
+        case 5:
+            return -0.0f;
+        case 6:
+            return 0.0f;
+        default:
+            return segment >= 15 ? 1.0e30f * unit (random) : 0.0f;
+    }
+}
+
+struct Case
+{
+    int room;
+    float sampleRate;
+    int blockSize; // 0: random sizes up to 1500
+    bool flushesDenormals;
+    std::function<void (ReverbEngine&)> changeMidStream;
+    const char* why;
+};
+
+TEST (ReverbFastPathIdentityTest, FastPathsChangeNoBitOfTheOutput)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const Case cases[] = {
+        { 0, 48000.0f, 512, true, [] (ReverbEngine& e) { e.decaySeconds.setTarget (4.0f); }, "a decay ramp" },
+        { 1, 44100.0f, 1, false, [] (ReverbEngine& e) { e.dampingHz.setTarget (2000.0f); }, "one-sample blocks" },
+        { 2,
+          96000.0f,
+          333,
+          true,
+          [] (ReverbEngine& e)
+          {
+              e.modulationDepth.setTarget (1.0f);
+              e.modulationRate.setTarget (3.0f);
+          },
+          "the modulation moves" },
+        { 3, 22050.0f, 0, false, [] (ReverbEngine& e) { loadRoom (e, 0); }, "another room and type" },
+        { 5, 48000.0f, 127, true, [nan] (ReverbEngine& e) { e.postEqGainDb.requested = nan; }, "a NaN request" },
+        { 4,
+          32000.0f,
+          1500,
+          false,
+          [] (ReverbEngine& e)
+          {
+              e.spread.setTarget (0.1f);
+              e.preEqFrequency.requested = 300.0f;
+              e.preDelayMs.setTarget (120.0f);
+          },
+          "spread, pre equaliser and pre-delay" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+
+        if (c.flushesDenormals)
+            noDenormals.emplace();
+
+        auto fast = makeReverb (c.room, c.sampleRate, true);
+        auto plain = makeReverb (c.room, c.sampleRate, false);
+        std::mt19937 sizes (3), signal (11);
+
+        const auto totalSamples = (int) (4.0f * c.sampleRate);
+        const int changeAt = (int) (1.1f * c.sampleRate);
+        bool hasChanged = false;
+        std::vector<float> a[2], b[2];
+
+        for (int position = 0; position < totalSamples;)
+        {
+            const auto n =
+                juce::jmin (totalSamples - position, c.blockSize > 0 ? c.blockSize : 1 + (int) (sizes() % 1500u));
+
+            if (! hasChanged && position + n > changeAt)
+            {
+                hasChanged = true;
+                c.changeMidStream (*fast);
+                c.changeMidStream (*plain);
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                a[ch].resize ((size_t) n);
+                b[ch].resize ((size_t) n);
+
+                for (int i = 0; i < n; ++i)
+                    a[ch][(size_t) i] = b[ch][(size_t) i] = sendSample (position + i, c.sampleRate, signal);
+            }
+
+            float* fastChannels[2] = { a[0].data(), a[1].data() };
+            float* plainChannels[2] = { b[0].data(), b[1].data() };
+            fast->process (fastChannels, n);
+            plain->process (plainChannels, n);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (bitsOf (a[ch][(size_t) i]), bitsOf (b[ch][(size_t) i]))
+                        << "channel " << ch << " at " << position + i << ": " << a[ch][(size_t) i] << " vs "
+                        << b[ch][(size_t) i];
+
+            position += n;
+        }
+    }
+}
+} // namespace
