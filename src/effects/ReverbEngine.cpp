@@ -444,8 +444,14 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         }
     };
 
-    // Everything before the tank for sample i; the tank's input goes to inL and inR.
-    const auto runFront = [&] (int i, Float4& inL, Float4& inR, SampleTail& tail)
+    // Newest writes of +0 into each early line, carried from pass to pass; 0 once a write went unseen.
+    juce::int64 earlyZeroWrites[2];
+
+    for (int side = 0; side < 2; ++side)
+        earlyZeroWrites[side] = sameBits (uniformValues[1 + side], simd::zero4()) ? uniformRuns[1 + side] : 0;
+
+    // The ramps, the settings, the pre-delay and the pre equaliser for sample i.
+    const auto runInput = [&] (int i, Float4& yL, Float4& yR, Float4& diff, SampleTail& tail)
     {
         const bool isSpreadRamping = spread.isRamping();
         const auto s = spread.next4();
@@ -454,7 +460,7 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             applySpread (s);
 
         const auto mix = earlyLateMix.next4();
-        const auto diff = diffusion.next4();
+        diff = diffusion.next4();
 
         if (decaySeconds.isRamping())
             applyDecay (decaySeconds.next4());
@@ -473,20 +479,30 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
         const auto p = preDelay.process (x);
         const auto y = preEq.processPacked (p);
-        const auto yL = broadcastLane0 (y);
-        const auto yR = broadcastLane2 (y);
+        yL = broadcastLane0 (y);
+        yR = broadcastLane2 (y);
+        tail.mix = mix;
+        tail.spread = s;
+    };
 
-        const auto eL = earlyLeft.process (yL);
-        const auto eR = earlyRight.process (yR);
+    // The diffuser and the blend that feeds the tank.
+    const auto runDiffuser = [&] (Float4 yL, Float4 yR, Float4 eL, Float4 eR, Float4 diff, Float4& inL, Float4& inR)
+    {
         const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
-
         const auto dry = simd::one4() - diff;
         inL = yL * dry + broadcastLane0 (a) * diff;
         inR = yR * dry + broadcastLane2 (a) * diff;
-        tail.earlyL = eL;
-        tail.earlyR = eR;
-        tail.mix = mix;
-        tail.spread = s;
+    };
+
+    // Everything before the tank for sample i; the tank's input goes to inL and inR.
+    const auto runFront = [&] (int i, Float4& inL, Float4& inR, SampleTail& tail)
+    {
+        Float4 yL, yR, diff;
+        runInput (i, yL, yR, diff, tail);
+        tail.earlyL = earlyLeft.process (yL);
+        tail.earlyR = earlyRight.process (yR);
+        earlyZeroWrites[0] = earlyZeroWrites[1] = 0;
+        runDiffuser (yL, yR, tail.earlyL, tail.earlyR, diff, inL, inR);
     };
 
     // The sums of the tank's lines, the output allpass and the rest of sample i.
@@ -530,9 +546,38 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     {
         auto& pass = linePass;
 
+        if (spread.isRamping())
+        {
+            // The early taps' gains move every sample.
+            for (int j = 0; j < n; ++j)
+                runFront (from + j, pass.inL[j], pass.inR[j], pass.tails[j]);
+        }
+        else
+        {
+            // The early lines run their pass too; inL and inR hold the pre equaliser's output until the
+            // diffuser's blend replaces it.
+            for (int j = 0; j < n; ++j)
+                runInput (from + j, pass.inL[j], pass.inR[j], pass.diffusion[j], pass.tails[j]);
+
+            earlyLeft.processInto (pass.inL, pass.earlyL, n, earlyZeroWrites[0]);
+            earlyRight.processInto (pass.inR, pass.earlyR, n, earlyZeroWrites[1]);
+
+            for (int j = 0; j < n; ++j)
+            {
+                pass.tails[j].earlyL = pass.earlyL[j];
+                pass.tails[j].earlyR = pass.earlyR[j];
+                runDiffuser (pass.inL[j],
+                             pass.inR[j],
+                             pass.earlyL[j],
+                             pass.earlyR[j],
+                             pass.diffusion[j],
+                             pass.inL[j],
+                             pass.inR[j]);
+            }
+        }
+
         for (int j = 0; j < n; ++j)
         {
-            runFront (from + j, pass.inL[j], pass.inR[j], pass.tails[j]);
             pass.sumL[j] = simd::zero4();
             pass.sumR[j] = simd::zero4();
         }

@@ -134,8 +134,8 @@ public:
     */
     bool skipSettledBlocks = true;
 
-    /** Lets the tank's lines run a pass of samples each, line after line, while none of their settings ramps.
-        Bit-identical either way; off only to compare against the sample-by-sample path.
+    /** Lets the early lines and the tank's lines run a pass of samples each, line after line, while none of
+        their settings ramps. Bit-identical either way; off only to compare against the sample-by-sample path.
     */
     bool runsLinesInPasses = true;
 
@@ -167,6 +167,7 @@ private:
         static constexpr int length = 128;
 
         Float4 inL[length], inR[length], sumL[length], sumR[length];
+        Float4 earlyL[length], earlyR[length], diffusion[length];
         SampleTail tails[length];
     };
 

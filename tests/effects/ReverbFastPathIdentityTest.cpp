@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -37,32 +38,50 @@ std::unique_ptr<ReverbEngine> makeReverb (int room, float sampleRate, bool isFas
     return engine;
 }
 
-// What the send carries in each quarter second, in turn; extreme values come last, as they may leave the
-// tank infinite.
+// What the send carries in each 0.4 s, in turn: long enough silences for every line to fill with zeros, and
+// extreme values last, as they may leave the tank infinite.
+enum class Send
+{
+    loud,
+    quiet,
+    silence,
+    subnormal,
+    impulses,
+    negativeZero,
+    extreme
+};
+
+constexpr Send sends[] = { Send::loud,     Send::quiet,   Send::silence,      Send::subnormal,
+                           Send::impulses, Send::silence, Send::negativeZero, Send::silence,
+                           Send::loud,     Send::silence, Send::extreme };
+
+constexpr float secondsPerSend = 0.4f;
+
 float sendSample (int position, float sampleRate, std::mt19937& random)
 {
     std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
-    const auto segment = (int) ((float) position / (0.25f * sampleRate));
+    const auto segment =
+        juce::jmin ((int) std::size (sends) - 1, (int) ((float) position / (secondsPerSend * sampleRate)));
 
-    switch (segment % 8)
+    switch (sends[segment])
     {
-        case 0:
+        case Send::loud:
             return unit (random);
-        case 1:
+        case Send::quiet:
             return 1.0e-3f * unit (random);
-        case 2:
+        case Send::silence:
             return 0.0f;
-        case 3:
+        case Send::subnormal:
             return 1.0e-39f * unit (random);
-        case 4:
+        case Send::impulses:
             return position % 1000 == 0 ? 0.7f : 0.0f;
-        case 5:
+        case Send::negativeZero:
             return -0.0f;
-        case 6:
-            return 0.0f;
-        default:
-            return segment >= 15 ? 1.0e30f * unit (random) : 0.0f;
+        case Send::extreme:
+            return 1.0e30f * unit (random);
     }
+
+    return 0.0f;
 }
 
 struct Case
@@ -107,57 +126,63 @@ TEST (ReverbFastPathIdentityTest, FastPathsChangeNoBitOfTheOutput)
           "spread, pre equaliser and pre-delay" },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.why);
-        std::optional<juce::ScopedNoDenormals> noDenormals;
-
-        if (c.flushesDenormals)
-            noDenormals.emplace();
-
-        auto fast = makeReverb (c.room, c.sampleRate, true);
-        auto plain = makeReverb (c.room, c.sampleRate, false);
-        std::mt19937 sizes (3), signal (11);
-
-        const auto totalSamples = (int) (4.0f * c.sampleRate);
-        const int changeAt = (int) (1.1f * c.sampleRate);
-        bool hasChanged = false;
-        std::vector<float> a[2], b[2];
-
-        for (int position = 0; position < totalSamples;)
+    // With the pre equaliser bypassed, silence reaches the early lines as +0 and fills them.
+    for (const bool bypassesPreEq : { false, true })
+        for (const auto& c : cases)
         {
-            const auto n =
-                juce::jmin (totalSamples - position, c.blockSize > 0 ? c.blockSize : 1 + (int) (sizes() % 1500u));
+            SCOPED_TRACE (c.why);
+            SCOPED_TRACE (bypassesPreEq ? "pre equaliser bypassed" : "pre equaliser on");
+            std::optional<juce::ScopedNoDenormals> noDenormals;
 
-            if (! hasChanged && position + n > changeAt)
+            if (c.flushesDenormals)
+                noDenormals.emplace();
+
+            auto fast = makeReverb (c.room, c.sampleRate, true);
+            auto plain = makeReverb (c.room, c.sampleRate, false);
+
+            for (auto* engine : { fast.get(), plain.get() })
+                engine->preEqBypass = bypassesPreEq ? 1 : engine->preEqBypass;
+            std::mt19937 sizes (3), signal (11);
+
+            const auto totalSamples = (int) ((float) std::size (sends) * secondsPerSend * c.sampleRate);
+            const int changeAt = (int) (1.1f * c.sampleRate);
+            bool hasChanged = false;
+            std::vector<float> a[2], b[2];
+
+            for (int position = 0; position < totalSamples;)
             {
-                hasChanged = true;
-                c.changeMidStream (*fast);
-                c.changeMidStream (*plain);
+                const auto n =
+                    juce::jmin (totalSamples - position, c.blockSize > 0 ? c.blockSize : 1 + (int) (sizes() % 1500u));
+
+                if (! hasChanged && position + n > changeAt)
+                {
+                    hasChanged = true;
+                    c.changeMidStream (*fast);
+                    c.changeMidStream (*plain);
+                }
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    a[ch].resize ((size_t) n);
+                    b[ch].resize ((size_t) n);
+
+                    for (int i = 0; i < n; ++i)
+                        a[ch][(size_t) i] = b[ch][(size_t) i] = sendSample (position + i, c.sampleRate, signal);
+                }
+
+                float* fastChannels[2] = { a[0].data(), a[1].data() };
+                float* plainChannels[2] = { b[0].data(), b[1].data() };
+                fast->process (fastChannels, n);
+                plain->process (plainChannels, n);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (bitsOf (a[ch][(size_t) i]), bitsOf (b[ch][(size_t) i]))
+                            << "channel " << ch << " at " << position + i << ": " << a[ch][(size_t) i] << " vs "
+                            << b[ch][(size_t) i];
+
+                position += n;
             }
-
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                a[ch].resize ((size_t) n);
-                b[ch].resize ((size_t) n);
-
-                for (int i = 0; i < n; ++i)
-                    a[ch][(size_t) i] = b[ch][(size_t) i] = sendSample (position + i, c.sampleRate, signal);
-            }
-
-            float* fastChannels[2] = { a[0].data(), a[1].data() };
-            float* plainChannels[2] = { b[0].data(), b[1].data() };
-            fast->process (fastChannels, n);
-            plain->process (plainChannels, n);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (bitsOf (a[ch][(size_t) i]), bitsOf (b[ch][(size_t) i]))
-                        << "channel " << ch << " at " << position + i << ": " << a[ch][(size_t) i] << " vs "
-                        << b[ch][(size_t) i];
-
-            position += n;
         }
-    }
 }
 } // namespace
