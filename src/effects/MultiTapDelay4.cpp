@@ -101,14 +101,6 @@ __m128i wrapRowsBelowZero (__m128i position, __m128i size) noexcept
 {
     return _mm_add_epi32 (position, _mm_and_si128 (_mm_cmplt_epi32 (position, _mm_setzero_si128()), size));
 }
-
-Float4 gatherRows (const Float4* table, __m128i rows) noexcept
-{
-    alignas (16) int32_t r[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (r), rows);
-    const auto* lanes = reinterpret_cast<const float*> (table);
-    return _mm_setr_ps (lanes[r[0] * 4], lanes[r[1] * 4 + 1], lanes[r[2] * 4 + 2], lanes[r[3] * 4 + 3]);
-}
 } // namespace
 
 void MultiTapDelay4::processInto (const Float4* in, Float4* out, int n, juce::int64& zeroWrites) noexcept
@@ -129,17 +121,28 @@ void MultiTapDelay4::processInto (const Float4* in, Float4* out, int n, juce::in
     validateTapCache();
 
     // The taps' positions in whole rows, as the float arithmetic gives them: every value is a whole number far
-    // below 2^24. A tap whose whole delay is at least 1 in every lane reads as its older neighbour next sample
-    // the entry it reads now, as the write in between goes elsewhere.
+    // below 2^24. They advance as integers, in runs that end where the write index or a read position wraps.
+    // A tap whose whole delay is at least 1 in every lane reads as its older neighbour next sample the entry
+    // it reads now, as the write in between goes elsewhere.
     __m128i wholeRows[maxTaps];
+    alignas (16) int32_t rows[maxTaps][4];
+    alignas (16) int32_t olderRows[maxTaps][4];
     Float4 keptOlder[maxTaps];
-    bool keepsOlder = true;
+    bool keepsOlder[maxTaps];
     bool gainsAreFinite = true;
+    const int length = size;
+    const auto sizeRows = _mm_set1_epi32 (length);
+    const auto oneRow = _mm_set1_epi32 (1);
+    int w = writeIndex;
 
     for (int i = 0; i < numTaps; ++i)
     {
         wholeRows[i] = _mm_cvttps_epi32 (tapWholeParts[i]);
-        keepsOlder = keepsOlder && _mm_movemask_ps (_mm_cmpge_ps (tapWholeParts[i], simd::one4())) == 0xf;
+        keepsOlder[i] = _mm_movemask_ps (_mm_cmpge_ps (tapWholeParts[i], simd::one4())) == 0xf;
+        const auto row = wrapRowsBelowZero (_mm_sub_epi32 (_mm_set1_epi32 (w), wholeRows[i]), sizeRows);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (rows[i]), row);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (olderRows[i]),
+                         wrapRowsBelowZero (_mm_sub_epi32 (row, oneRow), sizeRows));
 
         // A finite gain times 0 is 0; infinity and NaN give NaN.
         gainsAreFinite =
@@ -147,62 +150,101 @@ void MultiTapDelay4::processInto (const Float4* in, Float4* out, int n, juce::in
     }
 
     auto* const entries = buffer.data();
-    const int length = size;
-    const auto sizeRows = _mm_set1_epi32 (length);
-    const auto oneRow = _mm_set1_epi32 (1);
+    const auto* const lanes = reinterpret_cast<const float*> (entries);
     const Float4* gains = tapGains;
     const Float4* fractions = tapFractions;
     const Float4* oneMinusFractions = tapOneMinusFractions;
     const int last = numTaps - 1;
     bool hasKept = false;
-    Float4 sum;
-    int w = writeIndex;
+    Float4 sum, lastOlder;
 
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < n;)
     {
-        const auto x = in[j];
+        int run = juce::jmin (n - j, length - w);
+        const float* current[maxTaps][4];
+        const float* older[maxTaps][4];
 
-        if (gainsAreFinite && zeroWrites >= length && isPlusZero (x))
+        for (int i = 0; i < numTaps; ++i)
         {
-            // Every entry holds +0: each tap reads +0, and +0 plus the signed zeros of the products is +0.
-            for (int i = 0; i < numTaps; ++i)
-                keptOlder[i] = simd::zero4();
-
-            sum = simd::zero4();
-            previous = simd::zero4();
-            hasKept = keepsOlder;
-        }
-        else
-        {
-            const auto writeRow = _mm_set1_epi32 (w);
-            sum = simd::zero4();
-
-            for (int i = 0; i < numTaps; ++i)
+            for (int k = 0; k < 4; ++k)
             {
-                const auto row = wrapRowsBelowZero (_mm_sub_epi32 (writeRow, wholeRows[i]), sizeRows);
-                const auto older =
-                    hasKept ? keptOlder[i]
-                            : gatherRows (entries, wrapRowsBelowZero (_mm_sub_epi32 (row, oneRow), sizeRows));
-                const auto current = gatherRows (entries, row);
-                keptOlder[i] = current;
+                run = juce::jmin (run, length - rows[i][k], length - olderRows[i][k]);
+                current[i][k] = lanes + 4 * rows[i][k] + k;
+                older[i][k] = lanes + 4 * olderRows[i][k] + k;
+            }
+        }
 
-                // Untouched by the kept value: only the last tap's older neighbour is state.
-                if (i == last)
-                    previous = older;
+        auto* const written = entries + w;
 
-                sum += (oneMinusFractions[i] * current + fractions[i] * older) * gains[i];
+        for (int t = 0; t < run; ++t, ++j)
+        {
+            const auto x = in[j];
+            const int offset = 4 * t;
+
+            if (gainsAreFinite && zeroWrites >= length && isPlusZero (x))
+            {
+                // Every entry holds +0: each tap reads +0, and +0 plus the signed zeros of the products is +0.
+                for (int i = 0; i < numTaps; ++i)
+                    keptOlder[i] = simd::zero4();
+
+                sum = simd::zero4();
+                lastOlder = simd::zero4();
+            }
+            else
+            {
+                sum = simd::zero4();
+
+                for (int i = 0; i < numTaps; ++i)
+                {
+                    const auto* const c = current[i];
+                    const Float4 now = _mm_setr_ps (c[0][offset], c[1][offset], c[2][offset], c[3][offset]);
+                    Float4 before;
+
+                    if (hasKept && keepsOlder[i])
+                    {
+                        before = keptOlder[i];
+                    }
+                    else
+                    {
+                        const auto* const o = older[i];
+                        before = _mm_setr_ps (o[0][offset], o[1][offset], o[2][offset], o[3][offset]);
+                    }
+
+                    keptOlder[i] = now;
+                    lastOlder = before;
+                    sum += (oneMinusFractions[i] * now + fractions[i] * before) * gains[i];
+                }
+
+                written[t] = x;
             }
 
-            hasKept = keepsOlder;
-            entries[w] = x;
+            hasKept = true;
+            zeroWrites = isPlusZero (x) ? zeroWrites + 1 : 0;
+            out[j] = horizontalSum (sum);
         }
 
-        zeroWrites = isPlusZero (x) ? zeroWrites + 1 : 0;
-        out[j] = horizontalSum (sum);
+        w += run;
 
-        if (++w >= length)
+        if (w >= length)
             w = 0;
+
+        for (int i = 0; i < numTaps; ++i)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                rows[i][k] += run;
+                olderRows[i][k] += run;
+
+                if (rows[i][k] >= length)
+                    rows[i][k] = 0;
+
+                if (olderRows[i][k] >= length)
+                    olderRows[i][k] = 0;
+            }
+        }
     }
+
+    previous = lastOlder;
 
     // The line is left as the last tap's setDelay would leave it at the last sample.
     const int lastWrite = w > 0 ? w - 1 : length - 1;
