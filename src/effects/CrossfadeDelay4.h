@@ -21,6 +21,9 @@ struct CrossfadeDelay4 : DelayLine4
     */
     void startCrossfade (Float4 newDelay) noexcept;
 
+    /** n samples of process, out[j] from in[j], with the same results and the line left in the same state. */
+    void processInto (const Float4* in, Float4* out, int n) noexcept;
+
     bool isCrossfading() const noexcept { return crossfadeCountdown > 0; }
 
     template <typename Part>

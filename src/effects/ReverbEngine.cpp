@@ -450,8 +450,10 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     for (int side = 0; side < 2; ++side)
         earlyZeroWrites[side] = sameBits (uniformValues[1 + side], simd::zero4()) ? uniformRuns[1 + side] : 0;
 
-    // The ramps, the settings, the pre-delay and the pre equaliser for sample i.
-    const auto runInput = [&] (int i, Float4& yL, Float4& yR, Float4& diff, SampleTail& tail)
+    const auto inputAt = [&] (int i) { return joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]); };
+
+    // The ramps, the settings and the pre equaliser for sample i, given the pre-delay's output p.
+    const auto runInput = [&] (Float4 p, Float4& yL, Float4& yR, Float4& diff, SampleTail& tail)
     {
         const bool isSpreadRamping = spread.isRamping();
         const auto s = spread.next4();
@@ -476,8 +478,6 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
 
         followEqualiserRequests();
 
-        const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
-        const auto p = preDelay.process (x);
         const auto y = preEq.processPacked (p);
         yL = broadcastLane0 (y);
         yR = broadcastLane2 (y);
@@ -494,11 +494,12 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         inR = yR * dry + broadcastLane2 (a) * diff;
     };
 
-    // Everything before the tank for sample i; the tank's input goes to inL and inR.
-    const auto runFront = [&] (int i, Float4& inL, Float4& inR, SampleTail& tail)
+    // Everything after the pre-delay and before the tank, given the pre-delay's output p; the tank's input goes
+    // to inL and inR.
+    const auto runFront = [&] (Float4 p, Float4& inL, Float4& inR, SampleTail& tail)
     {
         Float4 yL, yR, diff;
-        runInput (i, yL, yR, diff, tail);
+        runInput (p, yL, yR, diff, tail);
         tail.earlyL = earlyLeft.process (yL);
         tail.earlyR = earlyRight.process (yR);
         earlyZeroWrites[0] = earlyZeroWrites[1] = 0;
@@ -522,7 +523,7 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         {
             Float4 inL, inR;
             SampleTail tail;
-            runFront (i, inL, inR, tail);
+            runFront (preDelay.process (inputAt (i)), inL, inR, tail);
 
             auto sumL = simd::zero4();
             auto sumR = simd::zero4();
@@ -546,18 +547,24 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     {
         auto& pass = linePass;
 
+        // The pre-delay first, into sumL (free until the tank's lines run).
+        for (int j = 0; j < n; ++j)
+            pass.sumR[j] = inputAt (from + j);
+
+        preDelay.processInto (pass.sumR, pass.sumL, n);
+
         if (spread.isRamping())
         {
             // The early taps' gains move every sample.
             for (int j = 0; j < n; ++j)
-                runFront (from + j, pass.inL[j], pass.inR[j], pass.tails[j]);
+                runFront (pass.sumL[j], pass.inL[j], pass.inR[j], pass.tails[j]);
         }
         else
         {
             // The early lines run their pass too; inL and inR hold the pre equaliser's output until the
             // diffuser's blend replaces it.
             for (int j = 0; j < n; ++j)
-                runInput (from + j, pass.inL[j], pass.inR[j], pass.diffusion[j], pass.tails[j]);
+                runInput (pass.sumL[j], pass.inL[j], pass.inR[j], pass.diffusion[j], pass.tails[j]);
 
             earlyLeft.processInto (pass.inL, pass.earlyL, n, earlyZeroWrites[0]);
             earlyRight.processInto (pass.inR, pass.earlyR, n, earlyZeroWrites[1]);
