@@ -2,7 +2,7 @@
 
 void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept
 {
-    if (buffer.isEmpty() || ! lfo.hasTable())
+    if (! lfo.hasTable())
     {
         for (int j = 0; j < n; ++j)
             sum[j] += process (in[j]) * gain * signs;
@@ -10,26 +10,22 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
         return;
     }
 
-    // Locals, as every store into the buffer could alias the members; the steps are those of process.
+    // The steps are those of process, with the loop's tap read through forEachReadAndWrite.
     auto* const entries = buffer.data();
-    const int length = size;
     const auto sizeF = sizeAsFloat4;
     const auto a = onePlusC, c = dampingCoefficient, g = feedbackGain;
     const auto keep = oneMinusFraction, blend = fraction;
     const auto depthNow = depth;
-    const auto limit = simd::broadcast (static_cast<float> (juce::jmax (0, length - 2)));
+    const auto limit = simd::broadcast (static_cast<float> (juce::jmax (0, size - 2)));
     const auto lowest = simd::zero4() - limit;
-    auto position = readPosition;
+    auto tap = readPosition;
     auto older = previous;
     auto state = dampingState;
     auto phase = lfo.phase;
     auto lfoFraction = lfo.fraction;
-    int w = writeIndex;
 
-    for (int j = 0; j < n; ++j)
+    const auto step = [&] (int j, Float4 v, Float4& entry)
     {
-        const auto tap = position;
-        const auto v = gather (entries, position);
         const auto r = keep * v + blend * older;
         older = v;
         const auto y = a * r - c * state;
@@ -50,21 +46,24 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
         const auto readA = gather (entries, positionA);
         const auto readB = gather (entries, positionB);
 
-        entries[w] = g * y + in[j];
+        entry = g * y + in[j];
 
-        position = position + simd::one4();
-        wrapAtSize (position, sizeF);
-
-        if (++w >= length)
-            w = 0;
+        tap = tap + simd::one4();
+        wrapAtSize (tap, sizeF);
 
         sum[j] += ((simd::one4() - f) * readA + f * readB) * gain * signs;
+    };
+
+    if (! forEachReadAndWrite (n, step))
+    {
+        for (int j = 0; j < n; ++j)
+            sum[j] += process (in[j]) * gain * signs;
+
+        return;
     }
 
-    readPosition = position;
     previous = older;
     dampingState = state;
     lfo.phase = phase;
     lfo.fraction = lfoFraction;
-    writeIndex = w;
 }

@@ -485,10 +485,9 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         tail.spread = s;
     };
 
-    // The diffuser and the blend that feeds the tank.
-    const auto runDiffuser = [&] (Float4 yL, Float4 yR, Float4 eL, Float4 eR, Float4 diff, Float4& inL, Float4& inR)
+    // The blend of the diffuser's output a into the tank's input.
+    const auto blendDiffused = [] (Float4 yL, Float4 yR, Float4 a, Float4 diff, Float4& inL, Float4& inR)
     {
-        const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
         const auto dry = simd::one4() - diff;
         inL = yL * dry + broadcastLane0 (a) * diff;
         inR = yR * dry + broadcastLane2 (a) * diff;
@@ -503,19 +502,21 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         tail.earlyL = earlyLeft.process (yL);
         tail.earlyR = earlyRight.process (yR);
         earlyZeroWrites[0] = earlyZeroWrites[1] = 0;
-        runDiffuser (yL, yR, tail.earlyL, tail.earlyR, diff, inL, inR);
+        const auto a = diffuser.allpass (joinLowHalves (tail.earlyL, tail.earlyR), diffuserCoefficient);
+        blendDiffused (yL, yR, a, diff, inL, inR);
     };
 
-    // The sums of the tank's lines, the output allpass and the rest of sample i.
-    const auto runBack = [&] (int i, Float4 sumL, Float4 sumR, SampleTail& tail)
+    // The rest of sample i from the output allpass's output t.
+    const auto finishLate = [&] (int i, Float4 t, SampleTail& tail)
     {
-        const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
-                                              outputAllpassCoefficient);
         tail.lateL = broadcastLane0 (t);
         tail.lateR = broadcastLane2 (t);
         lastSample = tail;
         finishSample (i, lastSample);
     };
+
+    const auto joinSums = [] (Float4 sumL, Float4 sumR)
+    { return joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)); };
 
     const auto runSamplesInOrder = [&] (int from, int to)
     {
@@ -537,7 +538,7 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             sumL += modulatedLeft.process (inL) * tankGain * alternatingSigns;
             sumR += modulatedRight.process (inR) * tankGain * alternatingSigns;
 
-            runBack (i, sumL, sumR, tail);
+            finishLate (i, outputAllpass.allpass (joinSums (sumL, sumR), outputAllpassCoefficient), tail);
         }
     };
 
@@ -573,14 +574,13 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             {
                 pass.tails[j].earlyL = pass.earlyL[j];
                 pass.tails[j].earlyR = pass.earlyR[j];
-                runDiffuser (pass.inL[j],
-                             pass.inR[j],
-                             pass.earlyL[j],
-                             pass.earlyR[j],
-                             pass.diffusion[j],
-                             pass.inL[j],
-                             pass.inR[j]);
+                pass.earlyL[j] = joinLowHalves (pass.earlyL[j], pass.earlyR[j]);
             }
+
+            diffuser.allpassInto (pass.earlyL, pass.earlyL, diffuserCoefficient, n);
+
+            for (int j = 0; j < n; ++j)
+                blendDiffused (pass.inL[j], pass.inR[j], pass.earlyL[j], pass.diffusion[j], pass.inL[j], pass.inR[j]);
         }
 
         for (int j = 0; j < n; ++j)
@@ -599,7 +599,12 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         modulatedRight.processInto (pass.inR, pass.sumR, tankGain, alternatingSigns, n);
 
         for (int j = 0; j < n; ++j)
-            runBack (from + j, pass.sumL[j], pass.sumR[j], pass.tails[j]);
+            pass.sumL[j] = joinSums (pass.sumL[j], pass.sumR[j]);
+
+        outputAllpass.allpassInto (pass.sumL, pass.sumL, outputAllpassCoefficient, n);
+
+        for (int j = 0; j < n; ++j)
+            finishLate (from + j, pass.sumL[j], pass.tails[j]);
     };
 
     const auto runSamples = [&] (int from, int to)
