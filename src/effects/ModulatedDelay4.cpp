@@ -23,6 +23,9 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
     auto state = dampingState;
     auto phase = lfo.phase;
     auto lfoFraction = lfo.fraction;
+    const auto* const lfoTable = lfo.table.data();
+    const auto lfoSize = lfo.tableSize;
+    const auto lfoIncrement = lfo.increment;
 
     const auto step = [&] (int j, Float4 v, Float4& entry)
     {
@@ -31,7 +34,7 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
         const auto y = a * r - c * state;
         state = y;
 
-        auto m = depthNow * lfo.nextOn (phase, lfoFraction);
+        auto m = depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
         m = min4 (max4 (m, lowest), limit);
 
         const auto wholeOffset = truncate4 (m);

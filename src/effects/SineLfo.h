@@ -28,18 +28,30 @@ struct SineLfo
     */
     Float4 nextOn (Float4& runningPhase, Float4& runningFraction) const noexcept
     {
+        return step (table.data(), tableSize, increment, runningPhase, runningFraction);
+    }
+
+    /** next() on a table, its size and an increment the caller holds too, for loops that keep them in
+        registers. table must hold tableSize entries.
+    */
+    static Float4 step (const Float4* entries,
+                        Float4 size,
+                        Float4 phaseIncrement,
+                        Float4& runningPhase,
+                        Float4& runningFraction) noexcept
+    {
         // max4 turns NaN and negative phases into entry 0; min4 keeps a phase past the end inside the table.
         auto b = truncate4 (runningPhase);
-        b = min4 (max4 (b, simd::zero4()), tableSize - simd::one4());
+        b = min4 (max4 (b, simd::zero4()), size - simd::one4());
         runningFraction = runningPhase - b;
 
         auto c = b + simd::one4();
-        wrapAtSize (c, tableSize);
+        wrapAtSize (c, size);
 
         const auto result =
-            (simd::one4() - runningFraction) * gather (table.data(), b) + runningFraction * gather (table.data(), c);
+            (simd::one4() - runningFraction) * gather (entries, b) + runningFraction * gather (entries, c);
 
-        runningPhase = advancePhase (runningPhase, increment, tableSize);
+        runningPhase = advancePhase (runningPhase, phaseIncrement, size);
         return result;
     }
 
