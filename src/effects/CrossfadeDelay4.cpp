@@ -1,23 +1,28 @@
 #include "effects/CrossfadeDelay4.h"
 
-Float4 CrossfadeDelay4::process (Float4 in) noexcept
+bool CrossfadeDelay4::stepGains (Float4 in) noexcept
 {
-    bool readsSlots = true;
-
     if (crossfadeCountdown > 0)
     {
         --crossfadeCountdown;
         const auto f = simd::broadcast (static_cast<float> (crossfadeCountdown)) * crossfadeStep;
         slotGain[1 - activeSlot] = f;
         slotGain[activeSlot] = simd::one4() - f;
-    }
-    else if (bypassed)
-    {
-        output = slotGain[0] * in + slotGain[1] * in;
-        readsSlots = false;
+        return true;
     }
 
-    if (readsSlots)
+    if (bypassed)
+    {
+        output = slotGain[0] * in + slotGain[1] * in;
+        return false;
+    }
+
+    return true;
+}
+
+Float4 CrossfadeDelay4::process (Float4 in) noexcept
+{
+    if (stepGains (in))
     {
         output = simd::zero4();
 
@@ -113,23 +118,11 @@ void CrossfadeDelay4::processInto (const Float4* in, Float4* out, int n) noexcep
         {
             const auto x = in[j];
             const int offset = 4 * t;
-            bool readsSlots = true;
-
-            if (crossfadeCountdown > 0)
+            if (! stepGains (x))
             {
-                --crossfadeCountdown;
-                const auto f = simd::broadcast (static_cast<float> (crossfadeCountdown)) * crossfadeStep;
-                slotGain[1 - activeSlot] = f;
-                slotGain[activeSlot] = simd::one4() - f;
-            }
-            else if (bypassed)
-            {
-                output = slotGain[0] * x + slotGain[1] * x;
-                readsSlots = false;
                 hasKept = false;
             }
-
-            if (readsSlots)
+            else
             {
                 auto sum = simd::zero4();
 

@@ -46,4 +46,9 @@ struct CrossfadeDelay4 : DelayLine4
     int crossfadeCountdown = 0;
     Float4 crossfadeStep { 1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f };
     bool bypassed = false;
+
+private:
+    // The gains' step of a sample: false when the input passes straight (bypassed, no crossfade), with output
+    // set to it.
+    bool stepGains (Float4 in) noexcept;
 };

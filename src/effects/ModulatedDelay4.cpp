@@ -17,7 +17,6 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
     const auto keep = oneMinusFraction, blend = fraction;
     const auto depthNow = depth;
     const auto limit = simd::broadcast (static_cast<float> (juce::jmax (0, size - 2)));
-    const auto lowest = simd::zero4() - limit;
     auto tap = readPosition;
     auto older = previous;
     auto state = dampingState;
@@ -34,27 +33,15 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
         const auto y = a * r - c * state;
         state = y;
 
-        auto m = depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
-        m = min4 (max4 (m, lowest), limit);
-
-        const auto wholeOffset = truncate4 (m);
-        const auto f = m - wholeOffset;
-
-        auto positionA = tap - wholeOffset;
-        wrapBelowZero (positionA, sizeF);
-        wrapAtSize (positionA, sizeF);
-        auto positionB = positionA - simd::one4();
-        wrapBelowZero (positionB, sizeF);
-
-        const auto readA = gather (entries, positionA);
-        const auto readB = gather (entries, positionB);
+        const auto out = readBehind (
+            entries, tap, depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction), limit, sizeF);
 
         entry = g * y + in[j];
 
         tap = tap + simd::one4();
         wrapAtSize (tap, sizeF);
 
-        sum[j] += ((simd::one4() - f) * readA + f * readB) * gain * signs;
+        sum[j] += out * gain * signs;
     };
 
     if (! forEachReadAndWrite (n, step))

@@ -232,6 +232,15 @@ const PassCase passCases[] = {
     { 1, simd::make (0.0f, 0.0f, 0.0f, 0.0f), 2.0f, 1, "one entry, one-sample passes" },
     { 64, simd::make (63.0f, 32.0f, 1.0f, 10.75f), -4.0f, 300, "passes longer than the line" },
 };
+
+void prepareForPasses (DampedDelay4& line, const PassCase& c)
+{
+    line.resize (c.size);
+    line.setSampleRate (48000.0f);
+    line.setDelay (c.delay);
+    line.setDamping (simd::broadcast (5000.0f));
+    line.setDecay (simd::broadcast (30.0f));
+}
 } // namespace
 
 TEST (DampedDelay4Test, PassesMatchSampleBySampleProcessing)
@@ -243,13 +252,7 @@ TEST (DampedDelay4Test, PassesMatchSampleBySampleProcessing)
         std::mt19937 random (4);
 
         for (auto* line : { &pass, &single })
-        {
-            line->resize (c.size);
-            line->setSampleRate (48000.0f);
-            line->setDelay (c.delay);
-            line->setDamping (simd::broadcast (5000.0f));
-            line->setDecay (simd::broadcast (30.0f));
-        }
+            prepareForPasses (*line, c);
 
         expectPassesMatchProcess (pass, single, c.passLength, 40 * c.size + 1000, random);
     }
@@ -265,11 +268,7 @@ TEST (ModulatedDelay4Test, PassesMatchSampleBySampleProcessing)
 
         for (auto* line : { &pass, &single })
         {
-            line->resize (c.size);
-            line->setSampleRate (48000.0f);
-            line->setDelay (c.delay);
-            line->setDamping (simd::broadcast (5000.0f));
-            line->setDecay (simd::broadcast (30.0f));
+            prepareForPasses (*line, c);
             line->depth = simd::make (c.depth, 0.5f * c.depth, 0.0f, 1.0f);
             line->lfo.increment = simd::make (7.0f, 1.0e5f, -3.0f, 0.25f);
         }

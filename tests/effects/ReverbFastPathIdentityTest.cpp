@@ -2,6 +2,7 @@
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
 #include "support/FloatBits.h"
+#include "support/ReverbRooms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,14 +21,6 @@
 // odd block sizes, several rates and setting changes mid-stream: the outputs must agree to the bit.
 namespace
 {
-void loadRoom (ReverbEngine& engine, int room)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
-    ASSERT_NE (data, nullptr);
-    engine.loadRoomPreset (data, size);
-}
-
 std::unique_ptr<ReverbEngine> makeReverb (int room, float sampleRate, bool isFast)
 {
     auto engine = std::make_unique<ReverbEngine> (0.01f, 1.3f, 0.8f, 0.7f, 0.2f);

@@ -2,6 +2,7 @@
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
 #include "support/FloatBits.h"
+#include "support/ReverbRooms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -17,14 +18,6 @@
 namespace
 {
 constexpr float fs = 48000.0f;
-
-void loadRoom (ReverbEngine& engine, int room)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
-    ASSERT_NE (data, nullptr);
-    engine.loadRoomPreset (data, size);
-}
 
 std::unique_ptr<ReverbEngine> makeReverb (int room, float decaySeconds, bool skips)
 {
