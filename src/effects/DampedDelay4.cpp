@@ -19,29 +19,15 @@ void DampedDelay4::setDecay (Float4 seconds) noexcept
 
 void DampedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept
 {
-    const auto a = onePlusC, c = dampingCoefficient, g = feedbackGain;
-    const auto keep = oneMinusFraction, blend = fraction;
-    auto older = previous;
-    auto state = dampingState;
+    const auto g = feedbackGain;
 
-    const auto step = [&] (int j, Float4 v, Float4& entry)
+    const auto step = [&] (int j, Float4 y, Float4& entry)
     {
-        const auto r = keep * v + blend * older;
-        older = v;
-        const auto y = a * r - c * state;
-        state = y;
         entry = (y + in[j]) * g;
         sum[j] += y * gain * signs;
     };
 
-    if (! forEachReadAndWrite (n, step))
-    {
+    if (! forEachDampedRead (n, step))
         for (int j = 0; j < n; ++j)
             sum[j] += process (in[j]) * gain * signs;
-
-        return;
-    }
-
-    previous = older;
-    dampingState = state;
 }

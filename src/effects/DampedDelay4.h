@@ -37,6 +37,34 @@ struct DampedDelay4 : DelayLine4
         return y;
     }
 
+    /** forEachReadAndWrite with the damped read: step (j, y, entry) gets sample j's damped read y and the entry
+        to store into. Returns false, calling nothing, where forEachReadAndWrite would.
+    */
+    template <typename Step>
+    bool forEachDampedRead (int n, Step&& step) noexcept
+    {
+        const auto a = onePlusC, c = dampingCoefficient;
+        const auto keep = oneMinusFraction, blend = fraction;
+        auto older = previous;
+        auto state = dampingState;
+
+        const auto damped = [&] (int j, Float4 v, Float4& entry)
+        {
+            const auto r = keep * v + blend * older;
+            older = v;
+            const auto y = a * r - c * state;
+            state = y;
+            step (j, y, entry);
+        };
+
+        if (! forEachReadAndWrite (n, damped))
+            return false;
+
+        previous = older;
+        dampingState = state;
+        return true;
+    }
+
     template <typename Part>
     void visitFixedState (Part& part) const noexcept
     {

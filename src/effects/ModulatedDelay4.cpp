@@ -2,40 +2,23 @@
 
 void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept
 {
-    if (! lfo.hasTable())
-    {
-        for (int j = 0; j < n; ++j)
-            sum[j] += process (in[j]) * gain * signs;
-
-        return;
-    }
-
-    // The steps are those of process, with the loop's tap read through forEachReadAndWrite.
-    auto* const entries = buffer.data();
+    // The steps are those of process; the LFO's table, size and increment stay in registers.
+    const auto* const entries = buffer.data();
     const auto sizeF = sizeAsFloat4;
-    const auto a = onePlusC, c = dampingCoefficient, g = feedbackGain;
-    const auto keep = oneMinusFraction, blend = fraction;
+    const auto g = feedbackGain;
     const auto depthNow = depth;
     const auto limit = simd::broadcast (static_cast<float> (juce::jmax (0, size - 2)));
-    auto tap = readPosition;
-    auto older = previous;
-    auto state = dampingState;
-    auto phase = lfo.phase;
-    auto lfoFraction = lfo.fraction;
     const auto* const lfoTable = lfo.table.data();
     const auto lfoSize = lfo.tableSize;
     const auto lfoIncrement = lfo.increment;
+    auto tap = readPosition;
+    auto phase = lfo.phase;
+    auto lfoFraction = lfo.fraction;
 
-    const auto step = [&] (int j, Float4 v, Float4& entry)
+    const auto step = [&] (int j, Float4 y, Float4& entry)
     {
-        const auto r = keep * v + blend * older;
-        older = v;
-        const auto y = a * r - c * state;
-        state = y;
-
-        const auto out = readBehind (
-            entries, tap, depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction), limit, sizeF);
-
+        const auto m = depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
+        const auto out = readBehind (entries, tap, m, limit, sizeF);
         entry = g * y + in[j];
 
         tap = tap + simd::one4();
@@ -44,16 +27,13 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
         sum[j] += out * gain * signs;
     };
 
-    if (! forEachReadAndWrite (n, step))
+    if (lfo.hasTable() && forEachDampedRead (n, step))
     {
-        for (int j = 0; j < n; ++j)
-            sum[j] += process (in[j]) * gain * signs;
-
+        lfo.phase = phase;
+        lfo.fraction = lfoFraction;
         return;
     }
 
-    previous = older;
-    dampingState = state;
-    lfo.phase = phase;
-    lfo.fraction = lfoFraction;
+    for (int j = 0; j < n; ++j)
+        sum[j] += process (in[j]) * gain * signs;
 }

@@ -2,7 +2,7 @@
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
 #include "support/AllocationCounter.h"
-#include "support/ReverbRooms.h"
+#include "support/ReverbTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
 #include "support/FloatBits.h"
-#include "support/ReverbRooms.h"
+#include "support/ReverbTesting.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -163,16 +163,7 @@ TEST (ReverbFastPathIdentityTest, FastPathsChangeNoBitOfTheOutput)
                         a[ch][(size_t) i] = b[ch][(size_t) i] = sendSample (position + i, c.sampleRate, signal);
                 }
 
-                float* fastChannels[2] = { a[0].data(), a[1].data() };
-                float* plainChannels[2] = { b[0].data(), b[1].data() };
-                fast->process (fastChannels, n);
-                plain->process (plainChannels, n);
-
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < n; ++i)
-                        ASSERT_EQ (bitsOf (a[ch][(size_t) i]), bitsOf (b[ch][(size_t) i]))
-                            << "channel " << ch << " at " << position + i << ": " << a[ch][(size_t) i] << " vs "
-                            << b[ch][(size_t) i];
+                ASSERT_TRUE (processSameBits (*fast, *plain, a, b, n, position));
 
                 position += n;
             }
