@@ -134,8 +134,9 @@ public:
     */
     bool skipSettledBlocks = true;
 
-    /** Lets the early lines and the tank's lines run a pass of samples each, line after line, while none of
-        their settings ramps. Bit-identical either way; off only to compare against the sample-by-sample path.
+    /** Lets the pre-delay, the early lines, the diffuser, the tank's lines and the output allpass run a pass of
+        up to 128 samples each, one after another, while none of the tank's settings ramps. Bit-identical either
+        way; off only to compare against the sample-by-sample path.
     */
     bool runsLinesInPasses = true;
 
