@@ -21,6 +21,9 @@ struct CrossfadeDelay4 : DelayLine4
     */
     void startCrossfade (Float4 newDelay) noexcept;
 
+    /** n samples of process, out[j] from in[j], with the same results and the line left in the same state. */
+    void processInto (const Float4* in, Float4* out, int n) noexcept;
+
     bool isCrossfading() const noexcept { return crossfadeCountdown > 0; }
 
     template <typename Part>
@@ -43,4 +46,9 @@ struct CrossfadeDelay4 : DelayLine4
     int crossfadeCountdown = 0;
     Float4 crossfadeStep { 1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f, 1.0f / 4096.0f };
     bool bypassed = false;
+
+private:
+    // The gains' step of a sample: false when the input passes straight (bypassed, no crossfade), with output
+    // set to it.
+    bool stepGains (Float4 in) noexcept;
 };

@@ -16,3 +16,18 @@ void DampedDelay4::setDecay (Float4 seconds) noexcept
     feedbackGain = exp4 (delay / sampleRate * simd::broadcast (-3000.0f) / (seconds * simd::broadcast (1000.0f))
                          * log4 (simd::broadcast (10.0f)));
 }
+
+void DampedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept
+{
+    const auto g = feedbackGain;
+
+    const auto step = [&] (int j, Float4 y, Float4& entry)
+    {
+        entry = (y + in[j]) * g;
+        sum[j] += y * gain * signs;
+    };
+
+    if (! forEachDampedRead (n, step))
+        for (int j = 0; j < n; ++j)
+            sum[j] += process (in[j]) * gain * signs;
+}

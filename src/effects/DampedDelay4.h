@@ -21,6 +21,11 @@ struct DampedDelay4 : DelayLine4
     /** One sample: the damped delayed value y is returned, (y + in) * feedbackGain is stored. */
     Float4 process (Float4 in) noexcept;
 
+    /** n samples of process, sample j taking in[j] and adding (y * gain) * signs to sum[j]: the operations of n
+        process calls with that sum, the line's state held in registers meanwhile.
+    */
+    void processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept;
+
     void setSampleRate (float newSampleRate) noexcept { sampleRate = simd::broadcast (newSampleRate); }
 
     /** The damped read of the line, shared with the modulated line. */
@@ -30,6 +35,34 @@ struct DampedDelay4 : DelayLine4
         const auto y = onePlusC * r - dampingCoefficient * dampingState;
         dampingState = y;
         return y;
+    }
+
+    /** forEachReadAndWrite with the damped read: step (j, y, entry) gets sample j's damped read y and the entry
+        to store into. Returns false, calling nothing, where forEachReadAndWrite would.
+    */
+    template <typename Step>
+    bool forEachDampedRead (int n, Step&& step) noexcept
+    {
+        const auto a = onePlusC, c = dampingCoefficient;
+        const auto keep = oneMinusFraction, blend = fraction;
+        auto older = previous;
+        auto state = dampingState;
+
+        const auto damped = [&] (int j, Float4 v, Float4& entry)
+        {
+            const auto r = keep * v + blend * older;
+            older = v;
+            const auto y = a * r - c * state;
+            state = y;
+            step (j, y, entry);
+        };
+
+        if (! forEachReadAndWrite (n, damped))
+            return false;
+
+        previous = older;
+        dampingState = state;
+        return true;
     }
 
     template <typename Part>

@@ -85,3 +85,32 @@ int DelayLine4::countUniformWrites (int numWritten, Float4& newest) const noexce
 
     return count;
 }
+
+void DelayLine4::allpassInto (const Float4* in, Float4* out, Float4 g, int n) noexcept
+{
+    const auto keep = oneMinusFraction, blend = fraction;
+    const Float4 passesInput = _mm_cmple_ps (delay, simd::zero4());
+    auto older = previous;
+
+    const auto step = [&] (int j, Float4 v, Float4& entry)
+    {
+        const auto x = in[j];
+        auto d = keep * v + blend * older;
+        older = v;
+        d = selectByMask (passesInput, x, d);
+
+        const auto stored = x + g * d;
+        entry = stored;
+        out[j] = d - g * stored;
+    };
+
+    if (! forEachReadAndWrite (n, step))
+    {
+        for (int j = 0; j < n; ++j)
+            out[j] = allpass (in[j], g);
+
+        return;
+    }
+
+    previous = older;
+}

@@ -104,6 +104,71 @@ struct DelayLine4
     */
     Float4 allpass (Float4 x, Float4 g) noexcept;
 
+    /** For j in 0..n-1 calls step (j, v, entry): v is the entry at the read position, lane by lane, and entry
+        the one at the write index, for step to store into; then both move one entry on, as
+        advanceReadPosition and write move them. The steps run in stretches between wraps, so the positions
+        advance as whole rows. Returns false, calling nothing, without a buffer or when a lane of the read
+        position is not a whole row inside the line; callers then take the per-sample calls.
+    */
+    template <typename Step>
+    bool forEachReadAndWrite (int n, Step&& step) noexcept
+    {
+        const auto wholeRows = _mm_cvttps_epi32 (readPosition);
+        const bool areRowsInside = _mm_movemask_ps (_mm_cmpeq_ps (_mm_cvtepi32_ps (wholeRows), readPosition)) == 0xf
+                                   && _mm_movemask_epi8 (_mm_cmplt_epi32 (wholeRows, _mm_setzero_si128())) == 0
+                                   && _mm_movemask_epi8 (_mm_cmplt_epi32 (wholeRows, _mm_set1_epi32 (size))) == 0xffff;
+
+        if (buffer.isEmpty() || ! areRowsInside)
+            return false;
+
+        // Locals, as every store into the buffer could alias the members.
+        auto* const entries = buffer.data();
+        const auto* const lanes = reinterpret_cast<const float*> (entries);
+        const int length = size;
+        int w = writeIndex;
+        alignas (16) int32_t rows[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (rows), wholeRows);
+
+        for (int j = 0; j < n;)
+        {
+            int run = juce::jmin (n - j, length - w);
+
+            for (int k = 0; k < 4; ++k)
+                run = juce::jmin (run, length - rows[k]);
+
+            const float* const lane0 = lanes + 4 * rows[0];
+            const float* const lane1 = lanes + 4 * rows[1] + 1;
+            const float* const lane2 = lanes + 4 * rows[2] + 2;
+            const float* const lane3 = lanes + 4 * rows[3] + 3;
+            auto* const written = entries + w;
+
+            for (int t = 0; t < run; ++t, ++j)
+                step (j, Float4 (_mm_setr_ps (lane0[4 * t], lane1[4 * t], lane2[4 * t], lane3[4 * t])), written[t]);
+
+            w += run;
+
+            if (w >= length)
+                w = 0;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                rows[k] += run;
+
+                if (rows[k] >= length)
+                    rows[k] = 0;
+            }
+        }
+
+        readPosition = _mm_cvtepi32_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (rows)));
+        writeIndex = w;
+        return true;
+    }
+
+    /** n steps of allpass, out[j] from in[j] (the two may be the same array), with the same results and the
+        line left in the same state.
+    */
+    void allpassInto (const Float4* in, Float4* out, Float4 g, int n) noexcept;
+
     /** Hands part (data, size) every member but the buffer's entries and the positions that move each
         sample: the state that stays put while a line holding only zeros is fed zeros. Positions may stay
         behind then, as all of them are relative to the write index.

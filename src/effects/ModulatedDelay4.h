@@ -11,6 +11,9 @@ struct ModulatedDelay4 : DampedDelay4
 {
     Float4 process (Float4 in) noexcept;
 
+    /** n samples of process, as DampedDelay4::processInto does for the damped line. */
+    void processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept;
+
     /** As DampedDelay4's, with the depth and the LFO's increment; the LFO's phase moves on. */
     template <typename Part>
     void visitFixedState (Part& part) const noexcept
@@ -23,6 +26,25 @@ struct ModulatedDelay4 : DampedDelay4
 
     SineLfo lfo;
     Float4 depth;
+
+private:
+    // The read m samples behind tap, blended between its two entries. m is kept within limit either way (also
+    // for a NaN or oversized depth), so both reads stay in the buffer after one wrap in either direction.
+    static Float4 readBehind (const Float4* entries, Float4 tap, Float4 m, Float4 limit, Float4 sizeF) noexcept
+    {
+        m = min4 (max4 (m, simd::zero4() - limit), limit);
+
+        const auto wholeOffset = truncate4 (m);
+        const auto f = m - wholeOffset;
+
+        auto positionA = tap - wholeOffset;
+        wrapBelowZero (positionA, sizeF);
+        wrapAtSize (positionA, sizeF);
+        auto positionB = positionA - simd::one4();
+        wrapBelowZero (positionB, sizeF);
+
+        return (simd::one4() - f) * gather (entries, positionA) + f * gather (entries, positionB);
+    }
 };
 
 inline Float4 ModulatedDelay4::process (Float4 in) noexcept
@@ -33,23 +55,8 @@ inline Float4 ModulatedDelay4::process (Float4 in) noexcept
     const auto tap = readPosition;
     const auto y = readDamped();
 
-    // The modulated offset is kept within the line (also for a NaN or oversized depth), so both reads stay in
-    // the buffer after one wrap in either direction.
     const auto limit = simd::broadcast (static_cast<float> (juce::jmax (0, size - 2)));
-    auto m = depth * lfo.next();
-    m = min4 (max4 (m, simd::zero4() - limit), limit);
-
-    const auto wholeOffset = truncate4 (m);
-    const auto f = m - wholeOffset;
-
-    auto positionA = tap - wholeOffset;
-    wrapBelowZero (positionA, sizeAsFloat4);
-    wrapAtSize (positionA, sizeAsFloat4);
-    auto positionB = positionA - simd::one4();
-    wrapBelowZero (positionB, sizeAsFloat4);
-
-    const auto a = gather (buffer.data(), positionA);
-    const auto b = gather (buffer.data(), positionB);
+    const auto out = readBehind (buffer.data(), tap, depth * lfo.next(), limit, sizeAsFloat4);
 
     buffer[writeIndex] = feedbackGain * y + in;
 
@@ -58,5 +65,5 @@ inline Float4 ModulatedDelay4::process (Float4 in) noexcept
     if (++writeIndex >= size)
         writeIndex = 0;
 
-    return (simd::one4() - f) * a + f * b;
+    return out;
 }

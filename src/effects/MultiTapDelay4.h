@@ -14,6 +14,13 @@ struct MultiTapDelay4 : DelayLine4
     */
     Float4 process (Float4 in) noexcept;
 
+    /** n samples of process, out[j] from in[j], with the same results and the line left in the same state.
+        The tap times, gains and count must stay put meanwhile. zeroWrites counts the newest writes that stored
+        +0 in every lane and is carried on: once they fill the line, a +0 input gives +0 without reading, which
+        is what the taps would sum to while their gains are finite. Pass 0 when unknown.
+    */
+    void processInto (const Float4* in, Float4* out, int n, juce::int64& zeroWrites) noexcept;
+
     template <typename Part>
     void visitFixedState (Part& part) const noexcept
     {
@@ -37,6 +44,7 @@ struct MultiTapDelay4 : DelayLine4
 
 private:
     void updateTapCache() noexcept;
+    void validateTapCache() noexcept;
 
     // Derived from tapTimes and size by updateTapCache; cachedSize -1 marks them unset.
     Float4 cachedTapTimes[maxTaps];

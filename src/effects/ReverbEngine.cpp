@@ -348,6 +348,12 @@ int ReverbEngine::process (float* const* channels, int numSamples) noexcept
     return 1;
 }
 
+bool ReverbEngine::anyEqualiserRequestDiffers() const noexcept
+{
+    return preEqFrequency.differs() || preEqQ.differs() || preEqGainDb.differs() || postEqFrequency.differs()
+           || postEqQ.differs() || postEqGainDb.differs();
+}
+
 void ReverbEngine::applyEqualiserRequests() noexcept
 {
     const auto follow = [] (RequestedApplied<float>& setting, LinearRamp4& ramp, bool isGain) noexcept
@@ -425,46 +431,100 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         channels[1][i] = firstLane (wetR * tail.spread + centre);
     };
 
-    const auto runSamples = [&] (int from, int to)
+    // After one call has passed every request on, later calls change nothing until the next write, which
+    // never comes inside a block; a NaN request keeps differing and is passed on at every sample.
+    bool hasEqualiserRequests = true;
+
+    const auto followEqualiserRequests = [&]
+    {
+        if (hasEqualiserRequests)
+        {
+            applyEqualiserRequests();
+            hasEqualiserRequests = anyEqualiserRequestDiffers();
+        }
+    };
+
+    // Newest writes of +0 into each early line, carried from pass to pass; 0 once a write went unseen.
+    juce::int64 earlyZeroWrites[2];
+
+    for (int side = 0; side < 2; ++side)
+        earlyZeroWrites[side] = sameBits (uniformValues[1 + side], simd::zero4()) ? uniformRuns[1 + side] : 0;
+
+    const auto inputAt = [&] (int i) { return joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]); };
+
+    // The ramps, the settings and the pre equaliser for sample i, given the pre-delay's output p.
+    const auto runInput = [&] (Float4 p, Float4& yL, Float4& yR, Float4& diff, SampleTail& tail)
+    {
+        const bool isSpreadRamping = spread.isRamping();
+        const auto s = spread.next4();
+
+        if (isSpreadRamping)
+            applySpread (s);
+
+        const auto mix = earlyLateMix.next4();
+        diff = diffusion.next4();
+
+        if (decaySeconds.isRamping())
+            applyDecay (decaySeconds.next4());
+
+        if (dampingHz.isRamping())
+            applyDamping (dampingHz.next4());
+
+        if (modulationRate.isRamping())
+            applyModulationRate (modulationRate.next4());
+
+        if (modulationDepth.isRamping())
+            applyModulationDepth (modulationDepth.next4());
+
+        followEqualiserRequests();
+
+        const auto y = preEq.processPacked (p);
+        yL = broadcastLane0 (y);
+        yR = broadcastLane2 (y);
+        tail.mix = mix;
+        tail.spread = s;
+    };
+
+    // The blend of the diffuser's output a into the tank's input.
+    const auto blendDiffused = [] (Float4 yL, Float4 yR, Float4 a, Float4 diff, Float4& inL, Float4& inR)
+    {
+        const auto dry = simd::one4() - diff;
+        inL = yL * dry + broadcastLane0 (a) * diff;
+        inR = yR * dry + broadcastLane2 (a) * diff;
+    };
+
+    // Everything after the pre-delay and before the tank, given the pre-delay's output p; the tank's input goes
+    // to inL and inR.
+    const auto runFront = [&] (Float4 p, Float4& inL, Float4& inR, SampleTail& tail)
+    {
+        Float4 yL, yR, diff;
+        runInput (p, yL, yR, diff, tail);
+        tail.earlyL = earlyLeft.process (yL);
+        tail.earlyR = earlyRight.process (yR);
+        earlyZeroWrites[0] = earlyZeroWrites[1] = 0;
+        const auto a = diffuser.allpass (joinLowHalves (tail.earlyL, tail.earlyR), diffuserCoefficient);
+        blendDiffused (yL, yR, a, diff, inL, inR);
+    };
+
+    // The rest of sample i from the output allpass's output t.
+    const auto finishLate = [&] (int i, Float4 t, SampleTail& tail)
+    {
+        tail.lateL = broadcastLane0 (t);
+        tail.lateR = broadcastLane2 (t);
+        lastSample = tail;
+        finishSample (i, lastSample);
+    };
+
+    const auto joinSums = [] (Float4 sumL, Float4 sumR)
+    { return joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)); };
+
+    const auto runSamplesInOrder = [&] (int from, int to)
     {
         for (int i = from; i < to; ++i)
         {
-            const bool isSpreadRamping = spread.isRamping();
-            const auto s = spread.next4();
-
-            if (isSpreadRamping)
-                applySpread (s);
-
-            const auto mix = earlyLateMix.next4();
-            const auto diff = diffusion.next4();
-
-            if (decaySeconds.isRamping())
-                applyDecay (decaySeconds.next4());
-
-            if (dampingHz.isRamping())
-                applyDamping (dampingHz.next4());
-
-            if (modulationRate.isRamping())
-                applyModulationRate (modulationRate.next4());
-
-            if (modulationDepth.isRamping())
-                applyModulationDepth (modulationDepth.next4());
-
-            applyEqualiserRequests();
-
-            const auto x = joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]);
-            const auto p = preDelay.process (x);
-            const auto y = preEq.processPacked (p);
-            const auto yL = broadcastLane0 (y);
-            const auto yR = broadcastLane2 (y);
-
-            const auto eL = earlyLeft.process (yL);
-            const auto eR = earlyRight.process (yR);
-            const auto a = diffuser.allpass (joinLowHalves (eL, eR), diffuserCoefficient);
-
-            const auto dry = simd::one4() - diff;
-            const auto inL = yL * dry + broadcastLane0 (a) * diff;
-            const auto inR = yR * dry + broadcastLane2 (a) * diff;
+            Float4 inL, inR;
+            SampleTail tail;
+            runFront (preDelay.process (inputAt (i)), inL, inR, tail);
 
             auto sumL = simd::zero4();
             auto sumR = simd::zero4();
@@ -478,10 +538,94 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             sumL += modulatedLeft.process (inL) * tankGain * alternatingSigns;
             sumR += modulatedRight.process (inR) * tankGain * alternatingSigns;
 
-            const auto t = outputAllpass.allpass (joinLowHalves (horizontalSum (sumL), horizontalSum (sumR)),
-                                                  outputAllpassCoefficient);
-            lastSample = { eL, eR, broadcastLane0 (t), broadcastLane2 (t), mix, s };
-            finishSample (i, lastSample);
+            finishLate (i, outputAllpass.allpass (joinSums (sumL, sumR), outputAllpassCoefficient), tail);
+        }
+    };
+
+    // The tank's lines share nothing but their input, so while no setting of theirs moves, each can run a
+    // whole pass on its own; the sums build up in the same order as sample by sample.
+    const auto runPass = [&] (int from, int n)
+    {
+        auto& pass = linePass;
+
+        // The pre-delay first, into sumL (free until the tank's lines run).
+        for (int j = 0; j < n; ++j)
+            pass.sumR[j] = inputAt (from + j);
+
+        preDelay.processInto (pass.sumR, pass.sumL, n);
+
+        if (spread.isRamping())
+        {
+            // The early taps' gains move every sample.
+            for (int j = 0; j < n; ++j)
+                runFront (pass.sumL[j], pass.inL[j], pass.inR[j], pass.tails[j]);
+        }
+        else
+        {
+            // The early lines run their pass too; inL and inR hold the pre equaliser's output until the
+            // diffuser's blend replaces it.
+            for (int j = 0; j < n; ++j)
+                runInput (pass.sumL[j], pass.inL[j], pass.inR[j], pass.diffusion[j], pass.tails[j]);
+
+            earlyLeft.processInto (pass.inL, pass.earlyL, n, earlyZeroWrites[0]);
+            earlyRight.processInto (pass.inR, pass.earlyR, n, earlyZeroWrites[1]);
+
+            for (int j = 0; j < n; ++j)
+            {
+                pass.tails[j].earlyL = pass.earlyL[j];
+                pass.tails[j].earlyR = pass.earlyR[j];
+                pass.earlyL[j] = joinLowHalves (pass.earlyL[j], pass.earlyR[j]);
+            }
+
+            diffuser.allpassInto (pass.earlyL, pass.earlyL, diffuserCoefficient, n);
+
+            for (int j = 0; j < n; ++j)
+                blendDiffused (pass.inL[j], pass.inR[j], pass.earlyL[j], pass.diffusion[j], pass.inL[j], pass.inR[j]);
+        }
+
+        for (int j = 0; j < n; ++j)
+        {
+            pass.sumL[j] = simd::zero4();
+            pass.sumR[j] = simd::zero4();
+        }
+
+        for (int line = 0; line < tankLinesPerSide; ++line)
+        {
+            tankLeft[line].processInto (pass.inL, pass.sumL, tankGain, alternatingSigns, n);
+            tankRight[line].processInto (pass.inR, pass.sumR, tankGain, alternatingSigns, n);
+        }
+
+        modulatedLeft.processInto (pass.inL, pass.sumL, tankGain, alternatingSigns, n);
+        modulatedRight.processInto (pass.inR, pass.sumR, tankGain, alternatingSigns, n);
+
+        for (int j = 0; j < n; ++j)
+            pass.sumL[j] = joinSums (pass.sumL[j], pass.sumR[j]);
+
+        outputAllpass.allpassInto (pass.sumL, pass.sumL, outputAllpassCoefficient, n);
+
+        for (int j = 0; j < n; ++j)
+            finishLate (from + j, pass.sumL[j], pass.tails[j]);
+    };
+
+    const auto runSamples = [&] (int from, int to)
+    {
+        for (int start = from; start < to;)
+        {
+            const int n = juce::jmin (to - start, LinePass::length);
+            const bool tankSettingsStayPut = ! (decaySeconds.isRamping() || dampingHz.isRamping()
+                                                || modulationRate.isRamping() || modulationDepth.isRamping());
+
+            if (runsLinesInPasses && tankSettingsStayPut && ! anyEqualiserRequestDiffers())
+            {
+                hasEqualiserRequests = false;
+                runPass (start, n);
+            }
+            else
+            {
+                runSamplesInOrder (start, start + n);
+            }
+
+            start += n;
         }
     };
 

@@ -134,12 +134,19 @@ public:
     */
     bool skipSettledBlocks = true;
 
+    /** Lets the pre-delay, the early lines, the diffuser, the tank's lines and the output allpass run a pass of
+        up to 128 samples each, one after another, while none of the tank's settings ramps. Bit-identical either
+        way; off only to compare against the sample-by-sample path.
+    */
+    bool runsLinesInPasses = true;
+
     /** Blocks filled without running, for tests. */
     juce::int64 settledReverbBlocks = 0;
 
 private:
     int processBlock (float* const* channels, int numSamples) noexcept;
     void applyEqualiserRequests() noexcept;
+    bool anyEqualiserRequestDiffers() const noexcept;
 
     static constexpr int numLines = 7 + 2 * numTankLines;
 
@@ -153,6 +160,16 @@ private:
     struct SampleTail
     {
         Float4 earlyL, earlyR, lateL, lateR, mix, spread;
+    };
+
+    // What a pass hands from the front of the engine to the tank's lines and from them to the back.
+    struct LinePass
+    {
+        static constexpr int length = 128;
+
+        Float4 inL[length], inR[length], sumL[length], sumR[length];
+        Float4 earlyL[length], earlyR[length], diffusion[length];
+        SampleTail tails[length];
     };
 
     // Everything a sample reads or writes but the lines' entries, positions, the LFOs' phases and the post
@@ -208,6 +225,7 @@ private:
     Float4 uniformValues[numLines] {};
     StateProbe probe, postEqProbe;
     SampleTail lastSample;
+    LinePass linePass;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbEngine)
 };

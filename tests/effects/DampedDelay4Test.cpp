@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 TEST (DampedDelay4Test, DampingCoefficientFromTheWholeSampleRate)
 {
@@ -168,5 +171,110 @@ TEST (ModulatedDelay4Test, WildDepthStaysInsideTheLine)
 
         for (int n = 0; n < 200; ++n)
             EXPECT_TRUE (std::isfinite (lane (unit.process (simd::broadcast (1.0f)), 0)));
+    }
+}
+
+namespace
+{
+bool sameBits4 (Float4 a, Float4 b)
+{
+    return std::memcmp (&a, &b, sizeof (Float4)) == 0;
+}
+
+template <typename Line>
+void expectPassesMatchProcess (Line& pass, Line& single, int passLength, int total, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+    const auto gain = simd::make (0.3f, -0.7f, 1.5f, 0.25f);
+    const auto signs = simd::make (1.0f, -1.0f, 1.0f, -1.0f);
+    std::vector<Float4> in ((size_t) passLength), sum ((size_t) passLength);
+
+    for (int position = 0; position < total; position += passLength)
+    {
+        const int n = juce::jmin (passLength, total - position);
+
+        for (int j = 0; j < n; ++j)
+        {
+            // Loud, then +0, then values that overflow the loop.
+            const auto x = position + j < total / 2 ? unit (random) : position + j < 3 * total / 4 ? 0.0f : 1.0e37f;
+            in[(size_t) j] = simd::make (x, -x, 0.5f * x, x);
+            sum[(size_t) j] = simd::broadcast ((float) j);
+        }
+
+        pass.processInto (in.data(), sum.data(), gain, signs, n);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const auto expected = simd::broadcast ((float) j) + single.process (in[(size_t) j]) * gain * signs;
+            ASSERT_TRUE (sameBits4 (sum[(size_t) j], expected)) << "sample " << position + j;
+        }
+
+        ASSERT_TRUE (sameBits4 (pass.readPosition, single.readPosition));
+        ASSERT_TRUE (sameBits4 (pass.previous, single.previous));
+        ASSERT_TRUE (sameBits4 (pass.dampingState, single.dampingState));
+        ASSERT_EQ (pass.writeIndex, single.writeIndex);
+    }
+}
+
+struct PassCase
+{
+    int size;
+    Float4 delay;
+    float depth;
+    int passLength;
+    const char* why;
+};
+
+const PassCase passCases[] = {
+    { 500, simd::make (499.0f, 0.0f, 17.5f, 250.25f), 3.0f, 128, "delays from 0 to the whole line" },
+    { 7, simd::make (1.0f, 6.0f, 3.5f, 2.0f), 1.0e9f, 5, "a short line wraps inside every pass" },
+    { 2, simd::make (1.0f, 0.0f, 0.5f, 1.0f), 0.5f, 3, "two entries" },
+    { 1, simd::make (0.0f, 0.0f, 0.0f, 0.0f), 2.0f, 1, "one entry, one-sample passes" },
+    { 64, simd::make (63.0f, 32.0f, 1.0f, 10.75f), -4.0f, 300, "passes longer than the line" },
+};
+
+void prepareForPasses (DampedDelay4& line, const PassCase& c)
+{
+    line.resize (c.size);
+    line.setSampleRate (48000.0f);
+    line.setDelay (c.delay);
+    line.setDamping (simd::broadcast (5000.0f));
+    line.setDecay (simd::broadcast (30.0f));
+}
+} // namespace
+
+TEST (DampedDelay4Test, PassesMatchSampleBySampleProcessing)
+{
+    for (const auto& c : passCases)
+    {
+        SCOPED_TRACE (c.why);
+        DampedDelay4 pass, single;
+        std::mt19937 random (4);
+
+        for (auto* line : { &pass, &single })
+            prepareForPasses (*line, c);
+
+        expectPassesMatchProcess (pass, single, c.passLength, 40 * c.size + 1000, random);
+    }
+}
+
+TEST (ModulatedDelay4Test, PassesMatchSampleBySampleProcessing)
+{
+    for (const auto& c : passCases)
+    {
+        SCOPED_TRACE (c.why);
+        ModulatedDelay4 pass, single;
+        std::mt19937 random (4);
+
+        for (auto* line : { &pass, &single })
+        {
+            prepareForPasses (*line, c);
+            line->depth = simd::make (c.depth, 0.5f * c.depth, 0.0f, 1.0f);
+            line->lfo.increment = simd::make (7.0f, 1.0e5f, -3.0f, 0.25f);
+        }
+
+        expectPassesMatchProcess (pass, single, c.passLength, 40 * c.size + 1000, random);
+        EXPECT_TRUE (sameBits4 (pass.lfo.phase, single.lfo.phase));
+        EXPECT_TRUE (sameBits4 (pass.lfo.fraction, single.lfo.fraction));
     }
 }

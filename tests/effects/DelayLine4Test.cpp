@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -97,6 +98,67 @@ TEST (DelayLine4Test, AllpassImpulseResponse)
         EXPECT_EQ (lane (y, 1), x * (1.0f - 0.5f - 0.25f));
         EXPECT_EQ (lane (y, 2), expectedLane2[n]);
         EXPECT_EQ (lane (y, 3), expectedLane3[n]);
+    }
+}
+
+// A pass of allpass steps against the steps one by one, through lanes that pass the input straight, delays
+// that wrap inside a pass and passes longer than the line.
+TEST (DelayLine4Test, AllpassPassesMatchSingleSteps)
+{
+    struct Case
+    {
+        int size;
+        Float4 delay;
+        int passLength;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 4800, simd::make (450.5f, 0.0f, 4799.0f, 1.0f), 128, "the diffuser's sizes, a lane of delay 0" },
+        { 9, simd::make (8.0f, 3.25f, 0.0f, 1.0f), 5, "a short line wrapping inside every pass" },
+        { 1, simd::zero4(), 7, "one entry" },
+        { 40, simd::make (39.0f, 0.5f, 12.0f, 2.0f), 300, "passes longer than the line" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        DelayLine4 pass, single;
+        const auto g = simd::make (-0.6f, 0.7f, 0.5f, -0.3f);
+
+        for (auto* line : { &pass, &single })
+        {
+            ASSERT_TRUE (line->resize (c.size));
+            line->setDelay (c.delay);
+        }
+
+        std::vector<Float4> buffer ((size_t) c.passLength);
+        const int total = 30 * c.size + 500;
+
+        for (int position = 0; position < total; position += c.passLength)
+        {
+            const int n = juce::jmin (c.passLength, total - position);
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto x = std::sin (0.37f * (float) (position + j)) * (position + j < total / 2 ? 1.0f : 1.0e-30f);
+                buffer[(size_t) j] = simd::make (x, -x, 2.0f * x, 0.0f);
+            }
+
+            const auto in = buffer;
+            pass.allpassInto (buffer.data(), buffer.data(), g, n);
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto expected = single.allpass (in[(size_t) j], g);
+                ASSERT_EQ (0, std::memcmp (&buffer[(size_t) j], &expected, sizeof (Float4)))
+                    << "sample " << position + j;
+            }
+
+            ASSERT_EQ (0, std::memcmp (&pass.readPosition, &single.readPosition, sizeof (Float4)));
+            ASSERT_EQ (0, std::memcmp (&pass.previous, &single.previous, sizeof (Float4)));
+            ASSERT_EQ (pass.writeIndex, single.writeIndex);
+        }
     }
 }
 

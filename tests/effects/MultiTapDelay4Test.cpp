@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -119,5 +120,94 @@ TEST (MultiTapDelay4Test, KeptTapSplitsMatchSettingEachTapsDelayEverySample)
         }
 
         expectSameState (fast, reference);
+    }
+}
+
+// A pass against process sample by sample (which the test above holds to the plain reads).
+TEST (MultiTapDelay4Test, PassesMatchSampleBySampleReadsIncludingRunsOfZeros)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        int size;
+        int tapCount;
+        Float4 oddTimes; // tap 2's times; the rest spread over the line
+        Float4 oddGains;
+        int passLength;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 3840, 5, simd::make (1.0f, 2.5f, 3839.0f, 7.25f), simd::make (0.5f, -0.5f, 1.0f, 2.0f), 128, "long line" },
+        { 3840, 5, simd::make (0.0f, 0.75f, -3.0f, nan), simd::make (0.5f, -0.5f, 1.0f, 2.0f), 97, "whole delays 0" },
+        { 64, 3, simd::make (63.0f, 1.0f, 1.5f, 100.0f), simd::make (-1.0f, 1.0f, 1.0f, 1.0f), 1, "short line" },
+        { 2, 5, simd::make (1.0f, 1.0f, 0.5f, 1.0f), simd::make (1.0f, 1.0f, 1.0f, 1.0f), 5, "two entries" },
+        { 200, 5, simd::make (1.0f, 2.0f, 3.0f, 4.0f), simd::make (inf, 1.0f, 1.0f, 1.0f), 64, "an infinite gain" },
+        { 200, 4, simd::make (1.0f, 2.0f, 3.0f, 4.0f), simd::make (nan, 1.0f, 1.0f, 1.0f), 300, "a NaN gain" },
+        { 0, 5, simd::make (1.0f, 2.0f, 3.0f, 4.0f), simd::make (1.0f, 1.0f, 1.0f, 1.0f), 16, "no buffer" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        MultiTapDelay4 fast, reference;
+        std::mt19937 random (9);
+        std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
+
+        for (auto* line : { &fast, &reference })
+        {
+            line->resize (c.size);
+            line->tapCount = c.tapCount;
+
+            for (int i = 0; i < MultiTapDelay4::maxTaps; ++i)
+            {
+                const auto spread = (float) (c.size * (i + 1)) / 6.0f;
+                line->tapTimes[i] = i == 2 ? c.oddTimes : simd::make (spread, spread + 1.5f, spread * 0.5f, 2.0f);
+                line->tapGains[i] = i == 2 ? c.oddGains : simd::make (0.3f, -0.2f, 0.1f, -0.4f);
+            }
+        }
+
+        // Loud input, then +0 for longer than the line, -0, one value, and +0 again.
+        const auto inputAt = [&] (int n) -> Float4
+        {
+            const int span = juce::jmax (8, 2 * c.size);
+
+            if (n < span)
+                return simd::broadcast (unit (random));
+
+            if (n < 3 * span)
+                return simd::zero4();
+
+            if (n < 4 * span)
+                return simd::broadcast (-0.0f);
+
+            if (n == 4 * span)
+                return simd::make (1.0e-3f, 0.0f, 0.0f, 0.0f);
+
+            return simd::zero4();
+        };
+
+        const int total = 6 * juce::jmax (8, 2 * c.size);
+        juce::int64 zeroWrites = 0;
+        std::vector<Float4> in ((size_t) c.passLength), out ((size_t) c.passLength);
+
+        for (int position = 0; position < total; position += c.passLength)
+        {
+            const int n = juce::jmin (c.passLength, total - position);
+
+            for (int j = 0; j < n; ++j)
+                in[(size_t) j] = inputAt (position + j);
+
+            fast.processInto (in.data(), out.data(), n, zeroWrites);
+
+            for (int j = 0; j < n; ++j)
+                ASSERT_TRUE (sameBits (out[(size_t) j], reference.process (in[(size_t) j])))
+                    << "sample " << position + j;
+
+            expectSameState (fast, reference);
+            EXPECT_TRUE (sameBits (fast.accumulator, reference.accumulator));
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
 #include "support/AllocationCounter.h"
+#include "support/ReverbTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ struct StereoBuffer
     std::vector<float> left, right;
     float* pointers[2] {};
 };
-
-void loadRoom (ReverbEngine& engine, int room)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
-    ASSERT_NE (data, nullptr);
-    engine.loadRoomPreset (data, size);
-}
 
 /** Renders an impulse followed by silence; returns left and right. */
 StereoBuffer renderImpulse (ReverbEngine& engine, int numSamples, int blockSize = 512)

@@ -2,6 +2,7 @@
 #include "effects/RoomPreset.h"
 #include "storage/BinaryData.h"
 #include "support/FloatBits.h"
+#include "support/ReverbTesting.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -17,14 +18,6 @@
 namespace
 {
 constexpr float fs = 48000.0f;
-
-void loadRoom (ReverbEngine& engine, int room)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource (RoomPreset::resourceName (room), size);
-    ASSERT_NE (data, nullptr);
-    engine.loadRoomPreset (data, size);
-}
 
 std::unique_ptr<ReverbEngine> makeReverb (int room, float decaySeconds, bool skips)
 {
@@ -102,16 +95,7 @@ TEST (ReverbSettledBlockIdentityTest, SkippingSettledBlocksChangesNoBitOfTheOutp
                 }
             }
 
-            float* aChannels[2] = { a[0].data(), a[1].data() };
-            float* bChannels[2] = { b[0].data(), b[1].data() };
-            skipping->process (aChannels, n);
-            full->process (bChannels, n);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (bitsOf (a[ch][(size_t) i]), bitsOf (b[ch][(size_t) i]))
-                        << "channel " << ch << " at " << position + i << ": " << a[ch][(size_t) i] << " vs "
-                        << b[ch][(size_t) i];
+            ASSERT_TRUE (processSameBits (*skipping, *full, a, b, n, position));
 
             position += n;
         }
