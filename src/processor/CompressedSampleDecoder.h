@@ -103,6 +103,12 @@ public:
         }
     }
 
+    /** Decodes the next count frames into frames[0 .. count - 1], exactly as count calls of decodeFrame would.
+        Runs of frames that share their block's widths, stay inside the data and fit 16 bits per value on the
+        16-bit scale go through a loop with those checks made once per run.
+    */
+    void decodeFrames (float (*frames)[2], int count) noexcept;
+
     std::uint32_t getFrameIndex() const noexcept { return frameIndex; }
     std::uint64_t getBitPosition() const noexcept { return bitPosition; }
     int getNumChannels() const noexcept { return numChannels; }
@@ -144,6 +150,28 @@ private:
     }
 
     std::uint64_t loadTail (std::uint64_t byteIndex) const noexcept;
+
+    /** The value of numBits (1..16) bits at bitPosition on the 16-bit scale, with decodeFrame's arithmetic; the
+        eight bytes from the value's first byte must lie inside the data.
+    */
+    [[gnu::always_inline]] inline float sixteenBitValueAt (std::uint64_t at, int shift) const noexcept
+    {
+        const auto word = loadWord (streamData + (at >> 3)) >> (at & 7);
+        const auto& reversed = decoderDetail::reversedBytes.values;
+        const auto low16 = (std::uint32_t) (reversed[word & 0xffu] << 8) | reversed[(word >> 8) & 0xffu];
+        const auto bits = low16 >> shift;
+        auto value = (float) (bits >> 1);
+        std::uint32_t valueBits;
+        std::memcpy (&valueBits, &value, sizeof (valueBits));
+        valueBits |= (bits & 1u) << 31;
+        std::memcpy (&value, &valueBits, sizeof (value));
+        return (float) ((double) value * (1.0 / 32767.0));
+    }
+
+    /** The next count frames through the tight loop, when they lie in the current block (its widths read) and
+        reach the rewind at most with their last; false, with nothing done, when they do not qualify for it.
+    */
+    bool decodeRunInBlock (float (*frames)[2], int count) noexcept;
 
     static std::uint64_t reverseBits (std::uint64_t x) noexcept
     {
