@@ -89,9 +89,32 @@ bool CompressedSampleDecoder::decodeRunInBlock (float (*frames)[2], int count) n
     auto at = bitPosition;
     const auto shiftLeft = 16 - bitsLeft, shiftRight = 16 - bitsRight;
 
+    const auto shift = _mm_cvtsi32_si128 (shiftLeft);
+    int n = 0;
+
     if (numChannels == 2)
     {
-        for (int n = 0; n < count; ++n)
+        // Four frames at a time: the left values in one register and the right ones in another, each of one width.
+        const auto frameBits = (std::uint64_t) (bitsLeft + bitsRight);
+        const auto shiftOfRight = _mm_cvtsi32_si128 (shiftRight);
+
+        for (; n + 4 <= count; n += 4)
+        {
+            const auto second = at + frameBits, third = second + frameBits, fourth = third + frameBits;
+            const auto right = (std::uint64_t) bitsLeft;
+            const auto l = sixteenBitValues (
+                _mm_setr_epi32 (rawBitsAt (at), rawBitsAt (second), rawBitsAt (third), rawBitsAt (fourth)), shift);
+            const auto r = sixteenBitValues (_mm_setr_epi32 (rawBitsAt (at + right),
+                                                             rawBitsAt (second + right),
+                                                             rawBitsAt (third + right),
+                                                             rawBitsAt (fourth + right)),
+                                             shiftOfRight);
+            _mm_storeu_ps (frames[n], _mm_unpacklo_ps (l, r));
+            _mm_storeu_ps (frames[n + 2], _mm_unpackhi_ps (l, r));
+            at = fourth + frameBits;
+        }
+
+        for (; n < count; ++n)
         {
             // One store per frame, as decodeFrame makes it.
             float values[2];
@@ -103,7 +126,20 @@ bool CompressedSampleDecoder::decodeRunInBlock (float (*frames)[2], int count) n
     }
     else
     {
-        for (int n = 0; n < count; ++n)
+        const auto step = (std::uint64_t) bitsLeft;
+
+        for (; n + 4 <= count; n += 4)
+        {
+            const auto v = sixteenBitValues (
+                _mm_setr_epi32 (
+                    rawBitsAt (at), rawBitsAt (at + step), rawBitsAt (at + 2 * step), rawBitsAt (at + 3 * step)),
+                shift);
+            _mm_storeu_ps (frames[n], _mm_unpacklo_ps (v, v));
+            _mm_storeu_ps (frames[n + 2], _mm_unpackhi_ps (v, v));
+            at += 4 * step;
+        }
+
+        for (; n < count; ++n)
         {
             frames[n][0] = sixteenBitValueAt (at, shiftLeft);
             at += (std::uint64_t) bitsLeft;

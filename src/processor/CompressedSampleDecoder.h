@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace decoderDetail
 {
@@ -103,7 +104,8 @@ public:
         }
     }
 
-    /** Decodes the next count frames into frames[0 .. count - 1], exactly as count calls of decodeFrame would.
+    /** Decodes the next count frames into frames[0 .. count - 1], exactly as count calls of decodeFrame would
+        (a one-channel stream may also overwrite each frame's second float).
         Runs of frames that share their block's widths, stay inside the data and fit 16 bits per value on the
         16-bit scale go through a loop with those checks made once per run.
     */
@@ -166,6 +168,41 @@ private:
         valueBits |= (bits & 1u) << 31;
         std::memcpy (&value, &valueBits, sizeof (value));
         return (float) ((double) value * (1.0 / 32767.0));
+    }
+
+    /** The raw bits from at on, the stream's first in the lowest place; as sixteenBitValueAt loads them. */
+    [[gnu::always_inline]] inline int rawBitsAt (std::uint64_t at) const noexcept
+    {
+        return (int) (std::uint32_t) (loadWord (streamData + (at >> 3)) >> (at & 7));
+    }
+
+    /** sixteenBitValueAt on four values at once, from their raw bits (rawBitsAt) in the lanes of raw, all of the
+        same width: shift is 16 minus the bits of a value. Each lane does the same integer steps and the same
+        float and double roundings (the sign goes on after the product, which is the same since the product and
+        its rounding are symmetric in sign).
+    */
+    [[gnu::always_inline]] static inline __m128 sixteenBitValues (__m128i raw, __m128i shift) noexcept
+    {
+        const auto swapBits = [] (__m128i x, int by, int mask)
+        {
+            const auto m = _mm_set1_epi32 (mask);
+            const auto count = _mm_cvtsi32_si128 (by);
+            return _mm_or_si128 (_mm_and_si128 (_mm_srl_epi32 (x, count), m),
+                                 _mm_sll_epi32 (_mm_and_si128 (x, m), count));
+        };
+
+        // The low 16 bits of each lane reversed, as the byte table reverses them.
+        auto x = swapBits (raw, 1, 0x55555555);
+        x = swapBits (x, 2, 0x33333333);
+        x = swapBits (x, 4, 0x0f0f0f0f);
+        x = swapBits (x, 8, 0x00ff00ff);
+        const auto bits = _mm_srl_epi32 (_mm_and_si128 (x, _mm_set1_epi32 (0xffff)), shift);
+
+        const auto magnitude = _mm_cvtepi32_ps (_mm_srli_epi32 (bits, 1));
+        const auto scale = _mm_set1_pd (1.0 / 32767.0);
+        const auto lower = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (magnitude), scale));
+        const auto upper = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (magnitude, magnitude)), scale));
+        return _mm_or_ps (_mm_movelh_ps (lower, upper), _mm_castsi128_ps (_mm_slli_epi32 (bits, 31)));
     }
 
     /** The next count frames through the tight loop, when they lie in the current block (its widths read) and

@@ -16,7 +16,7 @@ using namespace fixtures;
 namespace
 {
 /** Decodes numFrames frames of the stream frame by frame and in chunks (chunk 0: random sizes from 1 to 300),
-    comparing every frame's bits and, after each chunk, the decoder's place.
+    comparing the bits of every frame's values and, after each chunk, the decoder's place.
 */
 void expectSameDecoding (const std::uint8_t* stream, std::size_t size, int numFrames, int chunk, std::mt19937& random)
 {
@@ -47,8 +47,11 @@ void expectSameDecoding (const std::uint8_t* stream, std::size_t size, int numFr
         ASSERT_EQ (runs.getFrameIndex(), plain.getFrameIndex()) << "after frame " << done;
     }
 
+    // A one-channel stream's frames hold one value each.
+    const auto channels = size > 14 && stream[14] == 2 ? 2 : 1;
+
     for (int n = 0; n < numFrames; ++n)
-        ASSERT_EQ (std::memcmp (expectedFrames[n], actualFrames[n], sizeof (float[2])), 0)
+        ASSERT_EQ (std::memcmp (expectedFrames[n], actualFrames[n], sizeof (float) * (std::size_t) channels), 0)
             << "frame " << n << ": " << expectedFrames[n][0] << ", " << expectedFrames[n][1] << " decoded as "
             << actualFrames[n][0] << ", " << actualFrames[n][1];
 }
