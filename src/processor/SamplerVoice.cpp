@@ -268,12 +268,17 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 
     int j = 0;
 
+    // fadesOrEndsBy with its inputs taken once: the stores into shaped could alias them, so the compiler would
+    // load them again for every four frames. A position is never above infinity, as without a fade.
+    const auto lastFrame = (double) (sample->frameCount - 1);
+    const auto fadeFrom = decayAmount < 1.0f ? unshapedFrames : std::numeric_limits<double>::infinity();
+
     // Four frames at a time while none of them fades or ends (the positions rise: the fourth is the largest).
     for (; j + 4 <= count; j += 4)
     {
         const auto* at = positions + j;
 
-        if (fadesOrEndsBy (at[3]))
+        if (at[3] >= lastFrame || at[3] > fadeFrom)
             break;
 
         __m128 l, r;
