@@ -94,7 +94,7 @@ bool CompressedSampleDecoder::decodeRunInBlock (float (*frames)[2], int count) n
 
     if (numChannels == 2)
     {
-        // Four frames at a time: the left values in one register and the right ones in another, each of one width.
+        // Four frames at a time: the left values in the low four 16-bit lanes, the right ones in the high four.
         const auto frameBits = (std::uint64_t) (bitsLeft + bitsRight);
         const auto shiftOfRight = _mm_cvtsi32_si128 (shiftRight);
 
@@ -102,13 +102,10 @@ bool CompressedSampleDecoder::decodeRunInBlock (float (*frames)[2], int count) n
         {
             const auto second = at + frameBits, third = second + frameBits, fourth = third + frameBits;
             const auto right = (std::uint64_t) bitsLeft;
-            const auto l = sixteenBitValues (
-                _mm_setr_epi32 (rawBitsAt (at), rawBitsAt (second), rawBitsAt (third), rawBitsAt (fourth)), shift);
-            const auto r = sixteenBitValues (_mm_setr_epi32 (rawBitsAt (at + right),
-                                                             rawBitsAt (second + right),
-                                                             rawBitsAt (third + right),
-                                                             rawBitsAt (fourth + right)),
-                                             shiftOfRight);
+            const std::uint64_t places[8] = { at,         second,         third,         fourth,
+                                              at + right, second + right, third + right, fourth + right };
+            __m128 l, r;
+            eightSixteenBitValues (eightRawBitsAt (places), shift, shiftOfRight, l, r);
             _mm_storeu_ps (frames[n], _mm_unpacklo_ps (l, r));
             _mm_storeu_ps (frames[n + 2], _mm_unpackhi_ps (l, r));
             at = fourth + frameBits;
@@ -127,6 +124,22 @@ bool CompressedSampleDecoder::decodeRunInBlock (float (*frames)[2], int count) n
     else
     {
         const auto step = (std::uint64_t) bitsLeft;
+
+        for (; n + 8 <= count; n += 8)
+        {
+            std::uint64_t places[8];
+
+            for (int k = 0; k < 8; ++k)
+                places[k] = at + (std::uint64_t) k * step;
+
+            __m128 low, high;
+            eightSixteenBitValues (eightRawBitsAt (places), shift, shift, low, high);
+            _mm_storeu_ps (frames[n], _mm_unpacklo_ps (low, low));
+            _mm_storeu_ps (frames[n + 2], _mm_unpackhi_ps (low, low));
+            _mm_storeu_ps (frames[n + 4], _mm_unpacklo_ps (high, high));
+            _mm_storeu_ps (frames[n + 6], _mm_unpackhi_ps (high, high));
+            at += 8 * step;
+        }
 
         for (; n + 4 <= count; n += 4)
         {
