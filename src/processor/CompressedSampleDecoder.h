@@ -153,8 +153,8 @@ private:
 
     std::uint64_t loadTail (std::uint64_t byteIndex) const noexcept;
 
-    /** The value of numBits (1..16) bits at bitPosition on the 16-bit scale, with decodeFrame's arithmetic; the
-        eight bytes from the value's first byte must lie inside the data.
+    /** The value whose 16 - shift bits (1..16) start at bit at, on the 16-bit scale, with decodeFrame's
+        arithmetic; the eight bytes from the value's first byte must lie inside the data.
     */
     [[gnu::always_inline]] inline float sixteenBitValueAt (std::uint64_t at, int shift) const noexcept
     {
