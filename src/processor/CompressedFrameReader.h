@@ -145,8 +145,8 @@ public:
         copyFrame (frameRing[(ringIndex + 2) & 3], frames[0]);
         copyFrame (frameRing[(ringIndex + 3) & 3], frames[1]);
 
-        for (int n = 0; n < toDecode; ++n)
-            decoder.decodeFrame (frames[2 + n]);
+        if (toDecode > 0)
+            decoder.decodeFrames (frames + 2, toDecode);
 
         // The ring ends as if the frames had gone through it one by one.
         if (toDecode > 0)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace decoderDetail
 {
@@ -103,6 +104,13 @@ public:
         }
     }
 
+    /** Decodes the next count frames into frames[0 .. count - 1], exactly as count calls of decodeFrame would
+        (a one-channel stream may also overwrite each frame's second float).
+        Runs of frames that share their block's widths, stay inside the data and fit 16 bits per value on the
+        16-bit scale go through a loop with those checks made once per run.
+    */
+    void decodeFrames (float (*frames)[2], int count) noexcept;
+
     std::uint32_t getFrameIndex() const noexcept { return frameIndex; }
     std::uint64_t getBitPosition() const noexcept { return bitPosition; }
     int getNumChannels() const noexcept { return numChannels; }
@@ -144,6 +152,97 @@ private:
     }
 
     std::uint64_t loadTail (std::uint64_t byteIndex) const noexcept;
+
+    /** The value whose 16 - shift bits (1..16) start at bit at, on the 16-bit scale, with decodeFrame's
+        arithmetic; the eight bytes from the value's first byte must lie inside the data.
+    */
+    [[gnu::always_inline]] inline float sixteenBitValueAt (std::uint64_t at, int shift) const noexcept
+    {
+        const auto word = loadWord (streamData + (at >> 3)) >> (at & 7);
+        const auto& reversed = decoderDetail::reversedBytes.values;
+        const auto low16 = (std::uint32_t) (reversed[word & 0xffu] << 8) | reversed[(word >> 8) & 0xffu];
+        const auto bits = low16 >> shift;
+        auto value = (float) (bits >> 1);
+        std::uint32_t valueBits;
+        std::memcpy (&valueBits, &value, sizeof (valueBits));
+        valueBits |= (bits & 1u) << 31;
+        std::memcpy (&value, &valueBits, sizeof (value));
+        return (float) ((double) value * (1.0 / 32767.0));
+    }
+
+    /** The raw bits from at on, the stream's first in the lowest place; as sixteenBitValueAt loads them. */
+    [[gnu::always_inline]] inline int rawBitsAt (std::uint64_t at) const noexcept
+    {
+        return (int) (std::uint32_t) (loadWord (streamData + (at >> 3)) >> (at & 7));
+    }
+
+    /** Every 16-bit lane of x with its bits reversed, as the byte table reverses the low 16 bits of a value. */
+    [[gnu::always_inline]] static inline __m128i reverseEach16 (__m128i x) noexcept
+    {
+        const auto swapBits = [] (__m128i v, int by, int mask)
+        {
+            const auto m = _mm_set1_epi16 ((short) mask);
+            const auto count = _mm_cvtsi32_si128 (by);
+            return _mm_or_si128 (_mm_and_si128 (_mm_srl_epi16 (v, count), m),
+                                 _mm_sll_epi16 (_mm_and_si128 (v, m), count));
+        };
+
+        x = swapBits (x, 1, 0x5555);
+        x = swapBits (x, 2, 0x3333);
+        x = swapBits (x, 4, 0x0f0f);
+        return _mm_or_si128 (_mm_srli_epi16 (x, 8), _mm_slli_epi16 (x, 8));
+    }
+
+    /** sixteenBitValueAt's arithmetic on four values' bits (magnitude, then the sign in bit 0), one per 32-bit
+        lane: the same integer steps and the same float and double roundings in each lane (the sign goes on after
+        the product, which is the same since the product and its rounding are symmetric in sign).
+    */
+    [[gnu::always_inline]] static inline __m128 sixteenBitScaled (__m128i bits) noexcept
+    {
+        const auto magnitude = _mm_cvtepi32_ps (_mm_srli_epi32 (bits, 1));
+        const auto scale = _mm_set1_pd (1.0 / 32767.0);
+        const auto lower = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (magnitude), scale));
+        const auto upper = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (magnitude, magnitude)), scale));
+        return _mm_or_ps (_mm_movelh_ps (lower, upper), _mm_castsi128_ps (_mm_slli_epi32 (bits, 31)));
+    }
+
+    /** sixteenBitValueAt on four values of one width at once, from their raw bits (rawBitsAt) in the 32-bit lanes
+        of raw; shift is 16 minus the bits of a value.
+    */
+    [[gnu::always_inline]] static inline __m128 sixteenBitValues (__m128i raw, __m128i shift) noexcept
+    {
+        return sixteenBitScaled (_mm_srl_epi32 (_mm_and_si128 (reverseEach16 (raw), _mm_set1_epi32 (0xffff)), shift));
+    }
+
+    /** sixteenBitValueAt on eight values at once, from the low 16 of their raw bits in the 16-bit lanes of raw:
+        lanes 0 to 3 of one width (shiftLow, as for sixteenBitValues) into low, lanes 4 to 7 of another into high.
+    */
+    [[gnu::always_inline]] static inline void
+    eightSixteenBitValues (__m128i raw, __m128i shiftLow, __m128i shiftHigh, __m128& low, __m128& high) noexcept
+    {
+        const auto reversed = reverseEach16 (raw);
+        const auto zero = _mm_setzero_si128();
+        low = sixteenBitScaled (_mm_srl_epi32 (_mm_unpacklo_epi16 (reversed, zero), shiftLow));
+        high = sixteenBitScaled (_mm_srl_epi32 (_mm_unpackhi_epi16 (reversed, zero), shiftHigh));
+    }
+
+    /** The low 16 raw bits (rawBitsAt) at the eight places at[0 .. 7], one per 16-bit lane. */
+    [[gnu::always_inline]] inline __m128i eightRawBitsAt (const std::uint64_t* at) const noexcept
+    {
+        auto raw = _mm_cvtsi32_si128 (rawBitsAt (at[0]));
+        raw = _mm_insert_epi16 (raw, rawBitsAt (at[1]), 1);
+        raw = _mm_insert_epi16 (raw, rawBitsAt (at[2]), 2);
+        raw = _mm_insert_epi16 (raw, rawBitsAt (at[3]), 3);
+        raw = _mm_insert_epi16 (raw, rawBitsAt (at[4]), 4);
+        raw = _mm_insert_epi16 (raw, rawBitsAt (at[5]), 5);
+        raw = _mm_insert_epi16 (raw, rawBitsAt (at[6]), 6);
+        return _mm_insert_epi16 (raw, rawBitsAt (at[7]), 7);
+    }
+
+    /** The next count frames through the tight loop, when they lie in the current block (its widths read) and
+        reach the rewind at most with their last; false, with nothing done, when they do not qualify for it.
+    */
+    bool decodeRunInBlock (float (*frames)[2], int count) noexcept;
 
     static std::uint64_t reverseBits (std::uint64_t x) noexcept
     {

@@ -194,9 +194,24 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
         if (f < numFull)
             ShelfBank::filterPair (*full[f], fullFrames[f], nullptr, nullptr, { 0, n });
 
-        for (int v = 0; v < numActive; ++v)
+        // Four voices in a row that sound through the whole chunk go in one pass over the buses.
+        const auto soundsThroughout = [&] (int v) { return ranges[v].first == 0 && ranges[v].end == n; };
+
+        for (int v = 0; v < numActive;)
+        {
+            if (v + 4 <= numActive && soundsThroughout (v) && soundsThroughout (v + 1) && soundsThroughout (v + 2)
+                && soundsThroughout (v + 3))
+            {
+                SamplerVoice::addFourToBuses (activeVoices + v, frames + v, { 0, n }, buses, offset);
+                v += 4;
+                continue;
+            }
+
             if (ranges[v].first < ranges[v].end)
                 activeVoices[v]->addToBuses (frames[v], ranges[v], buses, offset);
+
+            ++v;
+        }
     }
 }
 

@@ -268,12 +268,17 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 
     int j = 0;
 
+    // fadesOrEndsBy with its inputs taken once: the stores into shaped could alias them, so the compiler would
+    // load them again for every four frames. A position is never above infinity, as without a fade.
+    const auto lastFrame = (double) (sample->frameCount - 1);
+    const auto fadeFrom = decayAmount < 1.0f ? unshapedFrames : std::numeric_limits<double>::infinity();
+
     // Four frames at a time while none of them fades or ends (the positions rise: the fourth is the largest).
     for (; j + 4 <= count; j += 4)
     {
         const auto* at = positions + j;
 
-        if (fadesOrEndsBy (at[3]))
+        if (at[3] >= lastFrame || at[3] > fadeFrom)
             break;
 
         __m128 l, r;
@@ -423,4 +428,60 @@ void SamplerVoice::addToBuses (const float* filtered,
         buses.dirtLeft[at] += lg * ms;
         buses.dirtRight[at] += rg * ms;
     }
+}
+
+void SamplerVoice::addFourToBuses (const SamplerVoice* const* voices,
+                                   const float* const* filtered,
+                                   FrameRange range,
+                                   const SamplerBuses& buses,
+                                   int busOffset) noexcept
+{
+    __m128 g[4], cleanShare[4], send[4], mix[4];
+
+    for (int v = 0; v < 4; ++v)
+    {
+        g[v] = _mm_set1_ps (voices[v]->gain);
+        cleanShare[v] = _mm_set1_ps (1.0f - voices[v]->dirtMix);
+        send[v] = _mm_set1_ps (voices[v]->reverbSend);
+        mix[v] = _mm_set1_ps (voices[v]->dirtMix);
+    }
+
+    auto k = range.first;
+
+    // addToBuses's four-frame step, with the bus values loaded once and stored once for the four voices.
+    for (; k + 4 <= range.end; k += 4)
+    {
+        auto* clean = buses.clean + 2 * (busOffset + k);
+        const auto at = busOffset + k;
+        auto clean01 = _mm_loadu_ps (clean), clean23 = _mm_loadu_ps (clean + 4);
+        auto reverbLeft = _mm_loadu_ps (buses.reverbLeft + at), reverbRight = _mm_loadu_ps (buses.reverbRight + at);
+        auto dirtLeft = _mm_loadu_ps (buses.dirtLeft + at), dirtRight = _mm_loadu_ps (buses.dirtRight + at);
+
+        for (int v = 0; v < 4; ++v)
+        {
+            const auto lg01 = _mm_mul_ps (_mm_loadu_ps (filtered[v] + 2 * k), g[v]);
+            const auto lg23 = _mm_mul_ps (_mm_loadu_ps (filtered[v] + 2 * k + 4), g[v]);
+            clean01 = _mm_add_ps (clean01, _mm_mul_ps (lg01, cleanShare[v]));
+            clean23 = _mm_add_ps (clean23, _mm_mul_ps (lg23, cleanShare[v]));
+
+            const auto left = _mm_shuffle_ps (lg01, lg23, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto right = _mm_shuffle_ps (lg01, lg23, _MM_SHUFFLE (3, 1, 3, 1));
+            reverbLeft = _mm_add_ps (reverbLeft, _mm_mul_ps (left, send[v]));
+            reverbRight = _mm_add_ps (reverbRight, _mm_mul_ps (right, send[v]));
+            dirtLeft = _mm_add_ps (dirtLeft, _mm_mul_ps (left, mix[v]));
+            dirtRight = _mm_add_ps (dirtRight, _mm_mul_ps (right, mix[v]));
+        }
+
+        _mm_storeu_ps (clean, clean01);
+        _mm_storeu_ps (clean + 4, clean23);
+        _mm_storeu_ps (buses.reverbLeft + at, reverbLeft);
+        _mm_storeu_ps (buses.reverbRight + at, reverbRight);
+        _mm_storeu_ps (buses.dirtLeft + at, dirtLeft);
+        _mm_storeu_ps (buses.dirtRight + at, dirtRight);
+    }
+
+    // The last few frames voice by voice: each bus value still gets the voices in order.
+    if (k < range.end)
+        for (int v = 0; v < 4; ++v)
+            voices[v]->addToBuses (filtered[v], { k, range.end }, buses, busOffset);
 }

@@ -75,6 +75,15 @@ public:
     */
     void addToBuses (const float* filtered, FrameRange range, const SamplerBuses& buses, int busOffset) const noexcept;
 
+    /** addToBuses for four voices over the same range in one pass over the buses: each bus value gets the first
+        voice's products, then the second's, and so on, the same sums in the same order as four calls in a row.
+    */
+    static void addFourToBuses (const SamplerVoice* const* voices,
+                                const float* const* filtered,
+                                FrameRange range,
+                                const SamplerBuses& buses,
+                                int busOffset) noexcept;
+
     /** The voice's four shelf sections and its pan, for the block renderer's lanes. */
     struct Shelves
     {
