@@ -75,6 +75,18 @@ struct CompressorChannel
     */
     void processStereoBlock (float* left, float* right, int numSamples) noexcept;
 
+    /** True when processBandLanes can take these three channels: each exists, is enabled, has its side-chain
+        on and none of them takes the full path.
+    */
+    static bool canRunInLanes (const CompressorChannel* const* channels) noexcept;
+
+    /** Three channels side by side, channel k on lane k of left[i] and right[i] (lane 3 is ignored), in place:
+        bit for bit what each channel's processStereoBlock gives on its own lane, including the state each
+        leaves. Only for channels canRunInLanes accepts. Nothing allocates.
+    */
+    static void
+    processBandLanes (CompressorChannel* const* channels, float (*left)[4], float (*right)[4], int numSamples) noexcept;
+
     int disabled = 1;
     int sampleRate = 44100;
     int windowSamples = 0;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 // The compressor's runs of samples, channel by channel, against the sample-by-sample path, bit for bit.
@@ -218,5 +219,192 @@ TEST (CompressorBlockIdentityTest, SqueezeRunsMatchTheSampleBySamplePath)
         }
 
         EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST (CompressorBlockIdentityTest, BandLanesMatchEachChannelSampleBySample)
+{
+    // Three channels with different settings side by side, each lane fed its own stretches, so that lanes take
+    // different branches of the curve, the gain reuse and the limiter in the same sample.
+    struct Case
+    {
+        unsigned int floatModeFlags;
+        bool windowed;
+        int sampleRate;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { flushToZero | denormalsAreZero, true, 48000, "windows and look-aheads, denormals flushed" },
+        { 0, false, 44100, "no windows, denormals kept" },
+        { denormalsAreZero, true, 96000, "subnormal inputs read as zero at a high rate" },
+        { flushToZero, false, 22050, "subnormal results flushed at a low rate" },
+    };
+
+    struct Settings
+    {
+        float windowSeconds, lookAheadSeconds, sidechainHz, ratio, thresholdDb, kneeDb, attackSeconds, releaseSeconds;
+    };
+
+    constexpr Settings settings[3] = {
+        { 0.02f, 0.02f, 34.4f, 6.0f, -30.0f, 8.4f, 0.018f, 0.12f },
+        { 0.02f, 0.0092f, 84.8f, 2.0f, -20.0f, 10.4f, 0.0f, 0.1f },
+        { 0.013f, 0.0056f, 20.0f, 20.0f, -45.0f, 0.0f, 0.0001f, 0.05f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ChannelPtr lanes[3], plain[3];
+        CompressorChannel* laneChannels[3];
+
+        for (int k = 0; k < 3; ++k)
+        {
+            lanes[k].reset (CompressorChannel::create());
+            plain[k].reset (CompressorChannel::create());
+            ASSERT_NE (lanes[k], nullptr);
+            ASSERT_NE (plain[k], nullptr);
+            laneChannels[k] = lanes[k].get();
+            const auto& s = settings[k];
+
+            for (auto* channel : { lanes[k].get(), plain[k].get() })
+                channel->setup (c.sampleRate,
+                                c.windowed ? s.windowSeconds : 0.0f,
+                                c.windowed ? s.lookAheadSeconds : 0.0f,
+                                s.sidechainHz,
+                                s.ratio,
+                                s.thresholdDb,
+                                s.kneeDb,
+                                s.attackSeconds,
+                                s.releaseSeconds,
+                                0.0f,
+                                3.0f);
+        }
+
+        ASSERT_TRUE (CompressorChannel::canRunInLanes (laneChannels));
+
+        const ScopedFloatMode floatMode (c.floatModeFlags);
+        StretchSource leftSources[3], rightSources[3];
+
+        for (int k = 0; k < 3; ++k)
+        {
+            leftSources[k].random.seed (static_cast<unsigned int> (20 + k));
+            rightSources[k].random.seed (static_cast<unsigned int> (30 + k));
+        }
+
+        int mismatches = 0;
+
+        for (int block = 0; block < 600; ++block)
+        {
+            if (block % 37 == 5)
+                for (int k = 0; k < 3; ++k)
+                    for (auto* channel : { lanes[k].get(), plain[k].get() })
+                    {
+                        channel->setThreshold (-40.0f + 10.0f * static_cast<float> ((block + k) % 4));
+                        channel->setRatio (1.0f + static_cast<float> ((block + 2 * k) % 5) * 3.0f);
+                        channel->setAttack ((block + k) % 2 == 0 ? 0.0f : 0.002f);
+                        channel->setRelease (0.03f * static_cast<float> (1 + (block + k) % 3));
+                    }
+
+            const int n = blockSizes[block % static_cast<int> (std::size (blockSizes))];
+            std::vector<float> laneLeft (static_cast<size_t> (4 * n)), laneRight (laneLeft.size());
+            std::vector<float> expectedLeft[3], expectedRight[3];
+
+            for (int k = 0; k < 3; ++k)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const float l = leftSources[k].next();
+                    const float r = (block + k) % 11 == 0 ? l : rightSources[k].next();
+                    laneLeft[static_cast<size_t> (4 * i + k)] = l;
+                    laneRight[static_cast<size_t> (4 * i + k)] = r;
+                    expectedLeft[k].push_back (l);
+                    expectedRight[k].push_back (r);
+                }
+
+                for (int i = 0; i < n; ++i)
+                    plain[k]->processStereo (expectedLeft[k][(size_t) i],
+                                             expectedRight[k][(size_t) i],
+                                             expectedLeft[k][(size_t) i],
+                                             expectedRight[k][(size_t) i]);
+            }
+
+            CompressorChannel::processBandLanes (laneChannels,
+                                                 reinterpret_cast<float (*)[4]> (laneLeft.data()),
+                                                 reinterpret_cast<float (*)[4]> (laneRight.data()),
+                                                 n);
+
+            for (int k = 0; k < 3; ++k)
+            {
+                std::vector<float> left, right;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    left.push_back (laneLeft[static_cast<size_t> (4 * i + k)]);
+                    right.push_back (laneRight[static_cast<size_t> (4 * i + k)]);
+                }
+
+                if ((! sameSamples (left, expectedLeft[k]) || ! sameSamples (right, expectedRight[k]))
+                    && ++mismatches <= 5)
+                    ADD_FAILURE() << "lane " << k << " of block " << block << " (" << n << " samples) differs";
+            }
+        }
+
+        EXPECT_EQ (mismatches, 0);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            SCOPED_TRACE (k);
+            const auto& fast = *lanes[k];
+            const auto& full = *plain[k];
+            EXPECT_EQ (std::memcmp (fast.detector->sidechain, full.detector->sidechain, sizeof (SidechainHighPass)), 0);
+            EXPECT_EQ (std::memcmp (fast.detector->envelope, full.detector->envelope, sizeof (EnvelopeFollower)), 0);
+            EXPECT_EQ (fast.detector->lastExponentBits, full.detector->lastExponentBits);
+            EXPECT_EQ (std::memcmp (&fast.detector->lastGain, &full.detector->lastGain, sizeof (float)), 0);
+
+            for (const auto& [fastLine, fullLine] : { std::pair (fast.detectorDelay, full.detectorDelay),
+                                                      std::pair (fast.leftDelay, full.leftDelay),
+                                                      std::pair (fast.rightDelay, full.rightDelay) })
+            {
+                EXPECT_EQ (fastLine->readIndex, fullLine->readIndex);
+                EXPECT_EQ (fastLine->writeIndex, fullLine->writeIndex);
+            }
+        }
+    }
+}
+
+TEST (CompressorBlockIdentityTest, LanesTakeOnlyChannelsTheyReproduce)
+{
+    struct Case
+    {
+        void (*change) (CompressorChannel&);
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { [] (CompressorChannel&) {}, "three enabled channels with their shortcuts" },
+        { [] (CompressorChannel& channel) { channel.disabled = 1; }, "a disabled channel" },
+        { [] (CompressorChannel& channel) { channel.setFullPath (true); }, "a channel on the full path" },
+        { [] (CompressorChannel& channel) { channel.detector->sidechainEnabled = 0; }, "no side-chain filter" },
+    };
+
+    for (size_t index = 0; index < std::size (cases); ++index)
+    {
+        SCOPED_TRACE (cases[index].why);
+        ChannelPtr channels[3];
+        CompressorChannel* pointers[3];
+
+        for (int k = 0; k < 3; ++k)
+        {
+            channels[k].reset (CompressorChannel::create());
+            ASSERT_NE (channels[k], nullptr);
+            channels[k]->setup (48000, 0.02f, 0.01f, 84.8f, 6.0f, -30.0f, 10.4f, 0.005f, 0.1f, 0.0f, 3.0f);
+            pointers[k] = channels[k].get();
+        }
+
+        cases[index].change (*channels[1]);
+        EXPECT_EQ (CompressorChannel::canRunInLanes (pointers), index == 0);
+        pointers[2] = nullptr;
+        EXPECT_FALSE (CompressorChannel::canRunInLanes (pointers));
     }
 }
