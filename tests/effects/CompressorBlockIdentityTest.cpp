@@ -408,3 +408,68 @@ TEST (CompressorBlockIdentityTest, LanesTakeOnlyChannelsTheyReproduce)
         EXPECT_FALSE (CompressorChannel::canRunInLanes (pointers));
     }
 }
+
+TEST (CompressorBlockIdentityTest, BandLanesRecomputeASubnormalGainWhenTheFloatModeChanges)
+{
+    // Detectors that hear their input unfiltered hold a steady gain among the subnormals on a steady extreme
+    // input; a gain flushed to 0 in one block must be taken again once denormals are kept.
+    ChannelPtr lanes[3], plain[3];
+    CompressorChannel* laneChannels[3];
+
+    for (int k = 0; k < 3; ++k)
+    {
+        lanes[k].reset (CompressorChannel::create());
+        plain[k].reset (CompressorChannel::create());
+        ASSERT_NE (lanes[k], nullptr);
+        ASSERT_NE (plain[k], nullptr);
+        laneChannels[k] = lanes[k].get();
+
+        for (auto* channel : { lanes[k].get(), plain[k].get() })
+        {
+            channel->setup (48000,
+                            0.0f,
+                            0.0f,
+                            20.0f,
+                            1.0e4f,
+                            -100.0f - 10.0f * static_cast<float> (k),
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            3.0f);
+            auto& sidechain = *channel->detector->sidechain;
+            sidechain.b0 = 1.0f;
+            sidechain.b1 = sidechain.b2 = sidechain.c1 = sidechain.c2 = 0.0f;
+        }
+    }
+
+    int mismatches = 0;
+
+    for (int block = 0; block < 16; ++block)
+    {
+        const ScopedFloatMode floatMode (block % 2 == 0 ? flushToZero | denormalsAreZero : 0u);
+        const int n = blockSizes[block % static_cast<int> (std::size (blockSizes))];
+        std::vector<float> laneLeft (static_cast<size_t> (4 * n), 1.0e36f), laneRight (laneLeft.size(), -1.0e36f);
+
+        CompressorChannel::processBandLanes (laneChannels,
+                                             reinterpret_cast<float (*)[4]> (laneLeft.data()),
+                                             reinterpret_cast<float (*)[4]> (laneRight.data()),
+                                             n);
+
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < n; ++i)
+            {
+                float l = 1.0e36f, r = -1.0e36f;
+                plain[k]->processStereo (l, r, l, r);
+                const auto index = static_cast<size_t> (4 * i + k);
+
+                if ((std::memcmp (&l, &laneLeft[index], sizeof (float)) != 0
+                     || std::memcmp (&r, &laneRight[index], sizeof (float)) != 0)
+                    && ++mismatches <= 5)
+                    ADD_FAILURE() << "lane " << k << ", block " << block << ", sample " << i << ": " << laneLeft[index]
+                                  << " instead of " << l;
+            }
+    }
+
+    EXPECT_EQ (mismatches, 0);
+}
