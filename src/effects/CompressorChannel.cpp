@@ -158,19 +158,34 @@ struct LaneLine
     {
     }
 
-    // SampleDelayLine::process on the copied indices.
-    float process (float x) noexcept
+    // SampleDelayLine::process for numSamples samples on the copied indices, from and to every fourth float, in
+    // stretches between the wraps.
+    void run (const float* input, float* output, int numSamples) noexcept
     {
-        buffer[writeIndex] = x;
-        const float y = buffer[readIndex];
+        while (numSamples > 0)
+        {
+            const int stretch = juce::jmin (numSamples, size - writeIndex, size - readIndex);
+            float* const written = buffer + writeIndex;
+            const float* const read = buffer + readIndex;
 
-        if (++writeIndex >= size)
-            writeIndex = 0;
+            for (int i = 0; i < stretch; ++i)
+            {
+                written[i] = input[4 * i];
+                output[4 * i] = read[i];
+            }
 
-        if (++readIndex >= size)
-            readIndex = 0;
+            input += 4 * stretch;
+            output += 4 * stretch;
+            numSamples -= stretch;
+            writeIndex += stretch;
+            readIndex += stretch;
 
-        return y;
+            if (writeIndex >= size)
+                writeIndex = 0;
+
+            if (readIndex >= size)
+                readIndex = 0;
+        }
     }
 
     void storeTo (SampleDelayLine& line) const noexcept
@@ -328,75 +343,86 @@ void CompressorChannel::processBandLanes (CompressorChannel* const* channels,
         return _mm_mul_ps (y, _mm_load_ps (factors));
     };
 
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int maximumRun = 64;
+    alignas (16) float delayedLeft[maximumRun][4], delayedRight[maximumRun][4], detectorIn[maximumRun][4];
+
+    for (int start = 0; start < numSamples; start += maximumRun)
     {
-        const auto inLeft = _mm_loadu_ps (left[i]);
-        const auto inRight = _mm_loadu_ps (right[i]);
-        alignas (16) float means[4], delayedLeft[4] {}, delayedRight[4] {}, detectorIn[4] {};
-        _mm_store_ps (means, meanMagnitude (inLeft, inRight));
+        const int runLength = juce::jmin (maximumRun, numSamples - start);
+
+        // The delays hear nothing of the detector, so each line takes the whole run in one go.
+        for (int i = 0; i < runLength; ++i)
+            _mm_store_ps (detectorIn[i],
+                          meanMagnitude (_mm_loadu_ps (left[start + i]), _mm_loadu_ps (right[start + i])));
 
         for (int lane = 0; lane < numLanes; ++lane)
         {
-            delayedLeft[lane] = leftLines[lane].process (left[i][lane]);
-            delayedRight[lane] = rightLines[lane].process (right[i][lane]);
-            detectorIn[lane] = detectorLines[lane].process (means[lane]);
+            detectorLines[lane].run (&detectorIn[0][lane], &detectorIn[0][lane], runLength);
+            leftLines[lane].run (&left[start][lane], &delayedLeft[0][lane], runLength);
+            rightLines[lane].run (&right[start][lane], &delayedRight[0][lane], runLength);
         }
 
-        const auto x = _mm_load_ps (detectorIn);
-        const auto filtered = _mm_add_ps (
-            _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (vc1, vy1), _mm_mul_ps (vc2, vy2)), _mm_mul_ps (vb0, x)),
-                        _mm_mul_ps (vb1, vx1)),
-            _mm_mul_ps (vb2, vx2));
-        vx2 = vx1;
-        vx1 = x;
-        vy2 = vy1;
-        vy1 = filtered;
+        for (int i = 0; i < runLength; ++i)
+            detectorIn[i][numLanes] = delayedLeft[i][numLanes] = delayedRight[i][numLanes] = 0.0f;
 
-        auto reduction = _mm_setzero_ps();
-        const int shortcuts = curveEdges.lanes (filtered);
-
-        if (shortcuts != 0xf)
+        for (int i = 0; i < runLength; ++i)
         {
-            alignas (16) float xs[4], reductions[4] {};
-            _mm_store_ps (xs, filtered);
+            const auto x = _mm_load_ps (detectorIn[i]);
+            const auto filtered = _mm_add_ps (
+                _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (vc1, vy1), _mm_mul_ps (vc2, vy2)), _mm_mul_ps (vb0, x)),
+                            _mm_mul_ps (vb1, vx1)),
+                _mm_mul_ps (vb2, vx2));
+            vx2 = vx1;
+            vx1 = x;
+            vy2 = vy1;
+            vy1 = filtered;
 
-            for (int lane = 0; lane < numLanes; ++lane)
-                if ((shortcuts & (1 << lane)) == 0)
-                    reductions[lane] = curves[lane].curveReduction (xs[lane]);
+            auto reduction = _mm_setzero_ps();
+            const int shortcuts = curveEdges.lanes (filtered);
 
-            reduction = _mm_load_ps (reductions);
-        }
-
-        const auto squared = _mm_mul_ps (reduction, reduction);
-        const auto c = select (_mm_cmpgt_ps (squared, vState), vAttack, vRelease);
-        vState = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, c), vState), _mm_mul_ps (squared, c));
-
-        const auto exponent = _mm_div_ps (_mm_sub_ps (vMakeUp, sqrtThroughDouble (vState)), twenty);
-        const auto isZero = _mm_cmpeq_ps (exponent, _mm_setzero_ps());
-        const auto isSame =
-            _mm_and_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_castps_si128 (exponent),
-                                                           _mm_load_si128 (reinterpret_cast<__m128i*> (lastBits)))),
-                        _mm_cmpge_ps (_mm_load_ps (lastGains), smallestNormal));
-        const int reused = _mm_movemask_ps (_mm_or_ps (isZero, isSame));
-
-        if (reused != 0xf)
-        {
-            alignas (16) float exponents[4];
-            _mm_store_ps (exponents, exponent);
-
-            for (int lane = 0; lane < numLanes; ++lane)
+            if (shortcuts != 0xf)
             {
-                if ((reused & (1 << lane)) != 0)
-                    continue;
+                alignas (16) float xs[4], reductions[4] {};
+                _mm_store_ps (xs, filtered);
 
-                std::memcpy (&lastBits[lane], &exponents[lane], sizeof (lastBits[lane]));
-                lastGains[lane] = static_cast<float> (std::pow (10.0, static_cast<double> (exponents[lane])));
+                for (int lane = 0; lane < numLanes; ++lane)
+                    if ((shortcuts & (1 << lane)) == 0)
+                        reductions[lane] = curves[lane].curveReduction (xs[lane]);
+
+                reduction = _mm_load_ps (reductions);
             }
-        }
 
-        const auto gain = select (isZero, one, _mm_load_ps (lastGains));
-        _mm_storeu_ps (left[i], limit (_mm_mul_ps (_mm_load_ps (delayedLeft), gain)));
-        _mm_storeu_ps (right[i], limit (_mm_mul_ps (_mm_load_ps (delayedRight), gain)));
+            const auto squared = _mm_mul_ps (reduction, reduction);
+            const auto c = select (_mm_cmpgt_ps (squared, vState), vAttack, vRelease);
+            vState = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, c), vState), _mm_mul_ps (squared, c));
+
+            const auto exponent = _mm_div_ps (_mm_sub_ps (vMakeUp, sqrtThroughDouble (vState)), twenty);
+            const auto isZero = _mm_cmpeq_ps (exponent, _mm_setzero_ps());
+            const auto isSame =
+                _mm_and_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_castps_si128 (exponent),
+                                                               _mm_load_si128 (reinterpret_cast<__m128i*> (lastBits)))),
+                            _mm_cmpge_ps (_mm_load_ps (lastGains), smallestNormal));
+            const int reused = _mm_movemask_ps (_mm_or_ps (isZero, isSame));
+
+            if (reused != 0xf)
+            {
+                alignas (16) float exponents[4];
+                _mm_store_ps (exponents, exponent);
+
+                for (int lane = 0; lane < numLanes; ++lane)
+                {
+                    if ((reused & (1 << lane)) != 0)
+                        continue;
+
+                    std::memcpy (&lastBits[lane], &exponents[lane], sizeof (lastBits[lane]));
+                    lastGains[lane] = static_cast<float> (std::pow (10.0, static_cast<double> (exponents[lane])));
+                }
+            }
+
+            const auto gain = select (isZero, one, _mm_load_ps (lastGains));
+            _mm_storeu_ps (left[start + i], limit (_mm_mul_ps (_mm_load_ps (delayedLeft[i]), gain)));
+            _mm_storeu_ps (right[start + i], limit (_mm_mul_ps (_mm_load_ps (delayedRight[i]), gain)));
+        }
     }
 
     _mm_store_ps (x1, vx1);
