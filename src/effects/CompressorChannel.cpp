@@ -158,8 +158,9 @@ struct LaneLine
     {
     }
 
-    // SampleDelayLine::process for numSamples samples on the copied indices, from and to every fourth float, in
+    // SampleDelayLine::process for numSamples samples on the copied indices, from and to every stride-th float, in
     // stretches between the wraps.
+    template <int stride>
     void run (const float* input, float* output, int numSamples) noexcept
     {
         while (numSamples > 0)
@@ -170,12 +171,12 @@ struct LaneLine
 
             for (int i = 0; i < stretch; ++i)
             {
-                written[i] = input[4 * i];
-                output[4 * i] = read[i];
+                written[i] = input[stride * i];
+                output[stride * i] = read[i];
             }
 
-            input += 4 * stretch;
-            output += 4 * stretch;
+            input += stride * stretch;
+            output += stride * stretch;
             numSamples -= stretch;
             writeIndex += stretch;
             readIndex += stretch;
@@ -198,15 +199,46 @@ struct LaneLine
     int size, writeIndex, readIndex;
 };
 
+// Where a curve's shortcut ends: the first level key not certainly below its edge, and whether subnormal levels
+// are.
+struct ShortcutEdge
+{
+    explicit ShortcutEdge (const GainComputer& curve) noexcept
+    {
+        const float edgeDb = curve.thresholdDb - curve.kneeDb * 0.5f;
+        firstKey = gainComputerDetail::firstKeyNotBelow (edgeDb);
+        subnormalsBelow = static_cast<double> (edgeDb) > -758.0;
+    }
+
+    // curve.computeReduction (x) without the full path, the shortcut told from the level's key.
+    float reduction (const GainComputer& curve, float x) const noexcept
+    {
+        if (x == 0.0f)
+            return 0.0f;
+
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        const auto key = static_cast<int> ((bits >> (23 - gainComputerDetail::mantissaBits)) & 0x1fffu);
+
+        if (key < gainComputerDetail::numBuckets ? subnormalsBelow : key < firstKey)
+            return 0.0f;
+
+        return curve.curveReduction (x);
+    }
+
+    int firstKey;
+    bool subnormalsBelow;
+};
+
 // The edge of a curve's shortcut, per lane: the first level key not certainly below it, and whether subnormal
 // levels are.
 struct ShortcutEdges
 {
     void set (int lane, const GainComputer& curve) noexcept
     {
-        const float edgeDb = curve.thresholdDb - curve.kneeDb * 0.5f;
-        firstKeys[lane] = gainComputerDetail::firstKeyNotBelow (edgeDb);
-        subnormalsBelow[lane] = static_cast<double> (edgeDb) > -758.0 ? -1 : 0;
+        const ShortcutEdge edge (curve);
+        firstKeys[lane] = edge.firstKey;
+        subnormalsBelow[lane] = edge.subnormalsBelow ? -1 : 0;
     }
 
     // A bit per lane whose reduction is 0 without the curve: computeReduction's test of x against 0 (made by
@@ -244,6 +276,7 @@ inline __m128 sqrtThroughDouble (__m128 s) noexcept
 // float ((|double (l)| + |double (r)|) * 0.5) per lane, the detector's mean.
 inline __m128 meanMagnitude (__m128 l, __m128 r) noexcept
 {
+    // Lane by lane compressorChannelDetail::detectorMean.
     const auto signless = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
     const auto half = _mm_set1_pd (0.5);
     const auto mean = [&] (__m128d a, __m128d b)
@@ -357,9 +390,9 @@ void CompressorChannel::processBandLanes (CompressorChannel* const* channels,
 
         for (int lane = 0; lane < numLanes; ++lane)
         {
-            detectorLines[lane].run (&detectorIn[0][lane], &detectorIn[0][lane], runLength);
-            leftLines[lane].run (&left[start][lane], &delayedLeft[0][lane], runLength);
-            rightLines[lane].run (&right[start][lane], &delayedRight[0][lane], runLength);
+            detectorLines[lane].run<4> (&detectorIn[0][lane], &detectorIn[0][lane], runLength);
+            leftLines[lane].run<4> (&left[start][lane], &delayedLeft[0][lane], runLength);
+            rightLines[lane].run<4> (&right[start][lane], &delayedRight[0][lane], runLength);
         }
 
         for (int i = 0; i < runLength; ++i)
@@ -446,4 +479,63 @@ void CompressorChannel::processBandLanes (CompressorChannel* const* channels,
         detector.lastExponentBits = lastBits[lane];
         detector.lastGain = lastGains[lane];
     }
+}
+
+void CompressorChannel::processStereoBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (limiter->fullPath != 0 || detector->fullPath != 0 || detector->gainComputer->fullPath != 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processStereo (left[i], right[i], left[i], right[i]);
+
+        return;
+    }
+
+    // Copies no store through the sample pointers can reach, so the compiler keeps them in registers.
+    SidechainHighPass sidechain = *detector->sidechain;
+    const GainComputer curve = *detector->gainComputer;
+    EnvelopeFollower envelope = *detector->envelope;
+    CompressorDetector localDetector = *detector;
+    localDetector.sidechain = &sidechain;
+    localDetector.envelope = &envelope;
+    const GainComputer localLimiter = *limiter;
+    const ShortcutEdge curveEdge (curve), limiterEdge (localLimiter);
+    const bool filters = detector->sidechainEnabled != 0;
+    LaneLine detectorLine (*detectorDelay), leftLine (*leftDelay), rightLine (*rightDelay);
+
+    constexpr int maximumRun = 64;
+    float detectorIn[maximumRun], delayedLeft[maximumRun], delayedRight[maximumRun];
+
+    for (int start = 0; start < numSamples; start += maximumRun)
+    {
+        const int runLength = juce::jmin (maximumRun, numSamples - start);
+
+        // The delays hear nothing of the detector, so each line takes the whole run in one go.
+        for (int i = 0; i < runLength; ++i)
+            detectorIn[i] = compressorChannelDetail::detectorMean (left[start + i], right[start + i]);
+
+        detectorLine.run<1> (detectorIn, detectorIn, runLength);
+        leftLine.run<1> (left + start, delayedLeft, runLength);
+        rightLine.run<1> (right + start, delayedRight, runLength);
+
+        for (int i = 0; i < runLength; ++i)
+        {
+            const float x = filters ? sidechain.process (detectorIn[i]) : detectorIn[i];
+            const float gain = localDetector.gainForReduction (curveEdge.reduction (curve, x));
+            const float yL = delayedLeft[i] * gain;
+            const float yR = delayedRight[i] * gain;
+            left[start + i] =
+                compressorChannelDetail::applyLimiter (localLimiter, yL, limiterEdge.reduction (localLimiter, yL));
+            right[start + i] =
+                compressorChannelDetail::applyLimiter (localLimiter, yR, limiterEdge.reduction (localLimiter, yR));
+        }
+    }
+
+    detectorLine.storeTo (*detectorDelay);
+    leftLine.storeTo (*leftDelay);
+    rightLine.storeTo (*rightDelay);
+    *detector->sidechain = sidechain;
+    *detector->envelope = envelope;
+    detector->lastExponentBits = localDetector.lastExponentBits;
+    detector->lastGain = localDetector.lastGain;
 }
