@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -472,4 +473,103 @@ TEST (CompressorBlockIdentityTest, BandLanesRecomputeASubnormalGainWhenTheFloatM
     }
 
     EXPECT_EQ (mismatches, 0);
+}
+
+TEST (CompressorBlockIdentityTest, RunsAndLanesTakeTheCurveForSubnormalLevelsAboveAVeryLowEdge)
+{
+    // With the knee's edge below every normal level, subnormal samples are no longer certainly below it: both the
+    // channel's runs and the lanes must take the curve for them, as the sample-by-sample path does.
+    const float thresholdsDb[] = { -790.0f, -757.5f, -758.5f };
+    ChannelPtr runs[3], lanes[3], plain[3];
+    CompressorChannel* laneChannels[3];
+
+    for (int k = 0; k < 3; ++k)
+    {
+        for (auto* holder : { &runs[k], &lanes[k], &plain[k] })
+        {
+            holder->reset (CompressorChannel::create());
+            ASSERT_NE (*holder, nullptr);
+            auto& channel = **holder;
+            channel.setup (48000, 0.0f, 0.0f, 20.0f, 4.0f, thresholdsDb[k], 1.0f, 0.0f, 0.01f, 0.0f, 3.0f);
+
+            // No make-up, which at these thresholds would lift the rest of the input out of range.
+            channel.detector->autoMakeUp = 0;
+            channel.detector->setMakeUpDb (0.0f);
+        }
+
+        laneChannels[k] = lanes[k].get();
+    }
+
+    const ScopedFloatMode floatMode (0);
+    std::mt19937 random (5);
+    std::uniform_int_distribution<std::uint32_t> mantissa (1, 0x7fffff);
+    int mismatches = 0;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        const int n = blockSizes[block % static_cast<int> (std::size (blockSizes))];
+        std::vector<float> laneLeft (static_cast<size_t> (4 * n)), laneRight (laneLeft.size());
+        std::vector<float> left[3], right[3], expectedLeft[3], expectedRight[3];
+
+        for (int k = 0; k < 3; ++k)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                // Subnormals of every size, now and then a small normal level.
+                std::uint32_t bits = mantissa (random) >> (random() % 23);
+                bits |= (random() % 2) << 31;
+
+                if (random() % 16 == 0)
+                    bits |= 0x00800000u;
+
+                float x;
+                std::memcpy (&x, &bits, sizeof (x));
+                const float y = -x;
+                laneLeft[static_cast<size_t> (4 * i + k)] = x;
+                laneRight[static_cast<size_t> (4 * i + k)] = y;
+                left[k].push_back (x);
+                right[k].push_back (y);
+            }
+
+            expectedLeft[k] = left[k];
+            expectedRight[k] = right[k];
+
+            for (int i = 0; i < n; ++i)
+                plain[k]->processStereo (expectedLeft[k][(size_t) i],
+                                         expectedRight[k][(size_t) i],
+                                         expectedLeft[k][(size_t) i],
+                                         expectedRight[k][(size_t) i]);
+
+            runs[k]->processStereoBlock (left[k].data(), right[k].data(), n);
+        }
+
+        CompressorChannel::processBandLanes (laneChannels,
+                                             reinterpret_cast<float (*)[4]> (laneLeft.data()),
+                                             reinterpret_cast<float (*)[4]> (laneRight.data()),
+                                             n);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            std::vector<float> fromLanesLeft, fromLanesRight;
+
+            for (int i = 0; i < n; ++i)
+            {
+                fromLanesLeft.push_back (laneLeft[static_cast<size_t> (4 * i + k)]);
+                fromLanesRight.push_back (laneRight[static_cast<size_t> (4 * i + k)]);
+            }
+
+            if ((! sameSamples (left[k], expectedLeft[k]) || ! sameSamples (right[k], expectedRight[k]))
+                && ++mismatches <= 5)
+                ADD_FAILURE() << "the run of channel " << k << " in block " << block << " differs";
+
+            if ((! sameSamples (fromLanesLeft, expectedLeft[k]) || ! sameSamples (fromLanesRight, expectedRight[k]))
+                && ++mismatches <= 5)
+                ADD_FAILURE() << "lane " << k << " in block " << block << " differs";
+        }
+    }
+
+    EXPECT_EQ (mismatches, 0);
+
+    // The curve was reached: the envelope holds a reduction.
+    EXPECT_GT (plain[0]->detector->envelope->state, 0.0f);
 }
