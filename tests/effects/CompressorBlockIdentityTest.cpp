@@ -62,6 +62,61 @@ struct StretchSource
 };
 
 constexpr int blockSizes[] = { 1, 3, 64, 511, 512, 7, 65, 2 };
+
+// Three channels for the lanes and three more alike for the reference.
+struct LaneChannels
+{
+    LaneChannels()
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            lanes[k].reset (CompressorChannel::create());
+            plain[k].reset (CompressorChannel::create());
+            pointers[k] = lanes[k].get();
+        }
+    }
+
+    bool areAllCreated() const
+    {
+        for (int k = 0; k < 3; ++k)
+            if (lanes[k] == nullptr || plain[k] == nullptr)
+                return false;
+
+        return true;
+    }
+
+    ChannelPtr lanes[3], plain[3];
+    CompressorChannel* pointers[3] {};
+};
+
+// The reference: the channel's own sample-by-sample step, in place.
+void processSampleBySample (CompressorChannel& channel, std::vector<float>& left, std::vector<float>& right)
+{
+    for (size_t i = 0; i < left.size(); ++i)
+        channel.processStereo (left[i], right[i], left[i], right[i]);
+}
+
+// numSamples samples in place on interleaved lanes of four, lane k for channel k.
+void processLanes (CompressorChannel* const* channels,
+                   std::vector<float>& laneLeft,
+                   std::vector<float>& laneRight,
+                   int numSamples)
+{
+    CompressorChannel::processBandLanes (channels,
+                                         reinterpret_cast<float (*)[4]> (laneLeft.data()),
+                                         reinterpret_cast<float (*)[4]> (laneRight.data()),
+                                         numSamples);
+}
+
+std::vector<float> laneSamples (const std::vector<float>& lanes, int lane)
+{
+    std::vector<float> samples;
+
+    for (size_t i = static_cast<size_t> (lane); i < lanes.size(); i += 4)
+        samples.push_back (lanes[i]);
+
+    return samples;
+}
 } // namespace
 
 TEST (CompressorBlockIdentityTest, ChannelRunsMatchTheChannelSampleBySample)
@@ -123,8 +178,7 @@ TEST (CompressorBlockIdentityTest, ChannelRunsMatchTheChannelSampleBySample)
 
             auto expectedLeft = left, expectedRight = right;
 
-            for (size_t i = 0; i < left.size(); ++i)
-                plain->processStereo (expectedLeft[i], expectedRight[i], expectedLeft[i], expectedRight[i]);
+            processSampleBySample (*plain, expectedLeft, expectedRight);
 
             runs->processStereoBlock (left.data(), right.data(), n);
 
@@ -256,16 +310,14 @@ TEST (CompressorBlockIdentityTest, BandLanesMatchEachChannelSampleBySample)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
-        ChannelPtr lanes[3], plain[3];
-        CompressorChannel* laneChannels[3];
+        LaneChannels channels;
+        ASSERT_TRUE (channels.areAllCreated());
+        auto& lanes = channels.lanes;
+        auto& plain = channels.plain;
+        auto* const* laneChannels = channels.pointers;
 
         for (int k = 0; k < 3; ++k)
         {
-            lanes[k].reset (CompressorChannel::create());
-            plain[k].reset (CompressorChannel::create());
-            ASSERT_NE (lanes[k], nullptr);
-            ASSERT_NE (plain[k], nullptr);
-            laneChannels[k] = lanes[k].get();
             const auto& s = settings[k];
 
             for (auto* channel : { lanes[k].get(), plain[k].get() })
@@ -323,55 +375,40 @@ TEST (CompressorBlockIdentityTest, BandLanesMatchEachChannelSampleBySample)
                     expectedRight[k].push_back (r);
                 }
 
-                for (int i = 0; i < n; ++i)
-                    plain[k]->processStereo (expectedLeft[k][(size_t) i],
-                                             expectedRight[k][(size_t) i],
-                                             expectedLeft[k][(size_t) i],
-                                             expectedRight[k][(size_t) i]);
+                processSampleBySample (*plain[k], expectedLeft[k], expectedRight[k]);
             }
 
-            CompressorChannel::processBandLanes (laneChannels,
-                                                 reinterpret_cast<float (*)[4]> (laneLeft.data()),
-                                                 reinterpret_cast<float (*)[4]> (laneRight.data()),
-                                                 n);
+            processLanes (laneChannels, laneLeft, laneRight, n);
 
             for (int k = 0; k < 3; ++k)
-            {
-                std::vector<float> left, right;
-
-                for (int i = 0; i < n; ++i)
-                {
-                    left.push_back (laneLeft[static_cast<size_t> (4 * i + k)]);
-                    right.push_back (laneRight[static_cast<size_t> (4 * i + k)]);
-                }
-
-                if ((! sameSamples (left, expectedLeft[k]) || ! sameSamples (right, expectedRight[k]))
+                if ((! sameSamples (laneSamples (laneLeft, k), expectedLeft[k])
+                     || ! sameSamples (laneSamples (laneRight, k), expectedRight[k]))
                     && ++mismatches <= 5)
                     ADD_FAILURE() << "lane " << k << " of block " << block << " (" << n << " samples) differs";
-            }
-        }
-
-        EXPECT_EQ (mismatches, 0);
-
-        for (int k = 0; k < 3; ++k)
-        {
-            SCOPED_TRACE (k);
-            const auto& fast = *lanes[k];
-            const auto& full = *plain[k];
-            EXPECT_EQ (std::memcmp (fast.detector->sidechain, full.detector->sidechain, sizeof (SidechainHighPass)), 0);
-            EXPECT_EQ (std::memcmp (fast.detector->envelope, full.detector->envelope, sizeof (EnvelopeFollower)), 0);
-            EXPECT_EQ (fast.detector->lastExponentBits, full.detector->lastExponentBits);
-            EXPECT_EQ (std::memcmp (&fast.detector->lastGain, &full.detector->lastGain, sizeof (float)), 0);
-
-            for (const auto& [fastLine, fullLine] : { std::pair (fast.detectorDelay, full.detectorDelay),
-                                                      std::pair (fast.leftDelay, full.leftDelay),
-                                                      std::pair (fast.rightDelay, full.rightDelay) })
-            {
-                EXPECT_EQ (fastLine->readIndex, fullLine->readIndex);
-                EXPECT_EQ (fastLine->writeIndex, fullLine->writeIndex);
-            }
         }
     }
+
+    EXPECT_EQ (mismatches, 0);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto& fast = *lanes[k];
+        const auto& full = *plain[k];
+        EXPECT_EQ (std::memcmp (fast.detector->sidechain, full.detector->sidechain, sizeof (SidechainHighPass)), 0);
+        EXPECT_EQ (std::memcmp (fast.detector->envelope, full.detector->envelope, sizeof (EnvelopeFollower)), 0);
+        EXPECT_EQ (fast.detector->lastExponentBits, full.detector->lastExponentBits);
+        EXPECT_EQ (std::memcmp (&fast.detector->lastGain, &full.detector->lastGain, sizeof (float)), 0);
+
+        for (const auto& [fastLine, fullLine] : { std::pair (fast.detectorDelay, full.detectorDelay),
+                                                  std::pair (fast.leftDelay, full.leftDelay),
+                                                  std::pair (fast.rightDelay, full.rightDelay) })
+        {
+            EXPECT_EQ (fastLine->readIndex, fullLine->readIndex);
+            EXPECT_EQ (fastLine->writeIndex, fullLine->writeIndex);
+        }
+    }
+}
 }
 
 TEST (CompressorBlockIdentityTest, LanesTakeOnlyChannelsTheyReproduce)
@@ -414,17 +451,14 @@ TEST (CompressorBlockIdentityTest, BandLanesRecomputeASubnormalGainWhenTheFloatM
 {
     // Detectors that hear their input unfiltered hold a steady gain among the subnormals on a steady extreme
     // input; a gain flushed to 0 in one block must be taken again once denormals are kept.
-    ChannelPtr lanes[3], plain[3];
-    CompressorChannel* laneChannels[3];
+    LaneChannels channels;
+    ASSERT_TRUE (channels.areAllCreated());
+    auto& lanes = channels.lanes;
+    auto& plain = channels.plain;
+    auto* const* laneChannels = channels.pointers;
 
     for (int k = 0; k < 3; ++k)
     {
-        lanes[k].reset (CompressorChannel::create());
-        plain[k].reset (CompressorChannel::create());
-        ASSERT_NE (lanes[k], nullptr);
-        ASSERT_NE (plain[k], nullptr);
-        laneChannels[k] = lanes[k].get();
-
         for (auto* channel : { lanes[k].get(), plain[k].get() })
         {
             channel->setup (48000,
@@ -452,10 +486,7 @@ TEST (CompressorBlockIdentityTest, BandLanesRecomputeASubnormalGainWhenTheFloatM
         const int n = blockSizes[block % static_cast<int> (std::size (blockSizes))];
         std::vector<float> laneLeft (static_cast<size_t> (4 * n), 1.0e36f), laneRight (laneLeft.size(), -1.0e36f);
 
-        CompressorChannel::processBandLanes (laneChannels,
-                                             reinterpret_cast<float (*)[4]> (laneLeft.data()),
-                                             reinterpret_cast<float (*)[4]> (laneRight.data()),
-                                             n);
+        processLanes (laneChannels, laneLeft, laneRight, n);
 
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < n; ++i)
@@ -534,29 +565,15 @@ TEST (CompressorBlockIdentityTest, RunsAndLanesTakeTheCurveForSubnormalLevelsAbo
             expectedLeft[k] = left[k];
             expectedRight[k] = right[k];
 
-            for (int i = 0; i < n; ++i)
-                plain[k]->processStereo (expectedLeft[k][(size_t) i],
-                                         expectedRight[k][(size_t) i],
-                                         expectedLeft[k][(size_t) i],
-                                         expectedRight[k][(size_t) i]);
-
+            processSampleBySample (*plain[k], expectedLeft[k], expectedRight[k]);
             runs[k]->processStereoBlock (left[k].data(), right[k].data(), n);
         }
 
-        CompressorChannel::processBandLanes (laneChannels,
-                                             reinterpret_cast<float (*)[4]> (laneLeft.data()),
-                                             reinterpret_cast<float (*)[4]> (laneRight.data()),
-                                             n);
+        processLanes (laneChannels, laneLeft, laneRight, n);
 
         for (int k = 0; k < 3; ++k)
         {
-            std::vector<float> fromLanesLeft, fromLanesRight;
-
-            for (int i = 0; i < n; ++i)
-            {
-                fromLanesLeft.push_back (laneLeft[static_cast<size_t> (4 * i + k)]);
-                fromLanesRight.push_back (laneRight[static_cast<size_t> (4 * i + k)]);
-            }
+            const auto fromLanesLeft = laneSamples (laneLeft, k), fromLanesRight = laneSamples (laneRight, k);
 
             if ((! sameSamples (left[k], expectedLeft[k]) || ! sameSamples (right[k], expectedRight[k]))
                 && ++mismatches <= 5)
