@@ -80,9 +80,9 @@ struct CompressorChannel
     */
     static bool canRunInLanes (const CompressorChannel* const* channels) noexcept;
 
-    /** Three channels side by side, channel k on lane k of left[i] and right[i] (lane 3 is ignored), in place:
-        bit for bit what each channel's processStereoBlock gives on its own lane, including the state each
-        leaves. Only for channels canRunInLanes accepts. Nothing allocates.
+    /** Three channels side by side, channel k on lane k of left[i] and right[i], in place: bit for bit what
+        each channel's processStereoBlock gives on its own lane, including the state each leaves. Lane 3's input
+        is ignored and it comes back as 0. Only for channels canRunInLanes accepts. Nothing allocates.
     */
     static void
     processBandLanes (CompressorChannel* const* channels, float (*left)[4], float (*right)[4], int numSamples) noexcept;
