@@ -75,6 +75,18 @@ struct CompressorChannel
     */
     void processStereoBlock (float* left, float* right, int numSamples) noexcept;
 
+    /** True when processBandLanes can take these three channels: each exists, is enabled, has its side-chain
+        on and none of them takes the full path.
+    */
+    static bool canRunInLanes (const CompressorChannel* const* channels) noexcept;
+
+    /** Three channels side by side, channel k on lane k of left[i] and right[i], in place: bit for bit what
+        each channel's processStereoBlock gives on its own lane, including the state each leaves. Lane 3's input
+        is ignored and it comes back as 0. Only for channels canRunInLanes accepts. Nothing allocates.
+    */
+    static void
+    processBandLanes (CompressorChannel* const* channels, float (*left)[4], float (*right)[4], int numSamples) noexcept;
+
     int disabled = 1;
     int sampleRate = 44100;
     int windowSamples = 0;
@@ -97,16 +109,25 @@ inline bool isSubnormal (float y) noexcept
     return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
 }
 
-inline float applyLimiter (const GainComputer& limiter, float y) noexcept
+// The detector hears the mean of the two magnitudes, taken in double.
+inline float detectorMean (float left, float right) noexcept
 {
-    const float reductionDb = limiter.computeReduction (y);
+    return static_cast<float> ((std::abs (static_cast<double> (left)) + std::abs (static_cast<double> (right))) * 0.5);
+}
 
+inline float applyLimiter (const GainComputer& limiter, float y, float reductionDb) noexcept
+{
     // No reduction is a gain of exactly 1: y * 1 is y, except for a subnormal y while denormals are flushed,
     // which keeps the multiplication.
     if (limiter.fullPath == 0 && reductionDb == 0.0f && ! isSubnormal (y))
         return y;
 
     return y * static_cast<float> (std::pow (10.0, static_cast<double> (reductionDb / 20.0f)));
+}
+
+inline float applyLimiter (const GainComputer& limiter, float y) noexcept
+{
+    return applyLimiter (limiter, y, limiter.computeReduction (y));
 }
 } // namespace compressorChannelDetail
 
@@ -117,8 +138,7 @@ CompressorChannel::processStereo (float& left, float& right, float detectorLeft,
     float yL = leftDelay->process (left);
     float yR = rightDelay->process (right);
 
-    const auto mean = static_cast<float> (
-        (std::abs (static_cast<double> (detectorLeft)) + std::abs (static_cast<double> (detectorRight))) * 0.5);
+    const float mean = compressorChannelDetail::detectorMean (detectorLeft, detectorRight);
     const float gain = detector->process (detectorDelay->process (mean));
 
     yL = yL * gain;
@@ -126,45 +146,4 @@ CompressorChannel::processStereo (float& left, float& right, float detectorLeft,
 
     left = compressorChannelDetail::applyLimiter (*limiter, yL);
     right = compressorChannelDetail::applyLimiter (*limiter, yR);
-}
-
-inline void CompressorChannel::processStereoBlock (float* left, float* right, int numSamples) noexcept
-{
-    // Copies no store through the sample pointers can reach, so the compiler keeps them in registers; the
-    // copied detector points at the copied parts, so processStereo's own code runs on them.
-    SampleDelayLine lines[3] = { *detectorDelay, *leftDelay, *rightDelay };
-    SidechainHighPass sidechain = *detector->sidechain;
-    GainComputer gainComputer = *detector->gainComputer;
-    EnvelopeFollower envelope = *detector->envelope;
-    CompressorDetector localDetector = *detector;
-    GainComputer localLimiter = *limiter;
-    localDetector.sidechain = &sidechain;
-    localDetector.gainComputer = &gainComputer;
-    localDetector.envelope = &envelope;
-
-    CompressorChannel local = *this;
-    local.detectorDelay = &lines[0];
-    local.leftDelay = &lines[1];
-    local.rightDelay = &lines[2];
-    local.detector = &localDetector;
-    local.limiter = &localLimiter;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float l = left[i], r = right[i];
-        local.processStereo (l, r, l, r);
-        left[i] = l;
-        right[i] = r;
-    }
-
-    detectorDelay->writeIndex = lines[0].writeIndex;
-    detectorDelay->readIndex = lines[0].readIndex;
-    leftDelay->writeIndex = lines[1].writeIndex;
-    leftDelay->readIndex = lines[1].readIndex;
-    rightDelay->writeIndex = lines[2].writeIndex;
-    rightDelay->readIndex = lines[2].readIndex;
-    *detector->sidechain = sidechain;
-    *detector->envelope = envelope;
-    detector->lastExponentBits = localDetector.lastExponentBits;
-    detector->lastGain = localDetector.lastGain;
 }

@@ -38,6 +38,9 @@ struct CompressorDetector
     /** One detector sample in, the linear gain out. */
     float process (float x) noexcept;
 
+    /** process from the gain computer's reduction (dB) of the filtered sample on: the envelope and the gain. */
+    float gainForReduction (float reduction) noexcept;
+
     /** Redesigns the side-chain at its stored frequency and recomputes both envelope coefficients. */
     void setSampleRate (int newSampleRate) noexcept;
 
@@ -90,8 +93,11 @@ inline float CompressorDetector::process (float x) noexcept
     if (sidechainEnabled != 0)
         x = sidechain->process (x);
 
-    const float reduction = gainComputer->computeReduction (x);
+    return gainForReduction (gainComputer->computeReduction (x));
+}
 
+inline float CompressorDetector::gainForReduction (float reduction) noexcept
+{
     // The envelope follows the square of the reduction: it attacks while the reduction deepens.
     float s = envelope->state;
     const float squared = reduction * reduction;

@@ -25,6 +25,13 @@ inline constexpr double mantissaBoundsDb[numBuckets] = {
     5.8938114226735152,  6.030599913279624,
 };
 
+// The upper bound in dB of the levels whose biased exponent and leading mantissa bits make up key.
+inline double upperBoundDb (int key) noexcept
+{
+    return static_cast<double> ((key >> mantissaBits) - 127) * decibelsPerOctave
+           + mantissaBoundsDb[key & (numBuckets - 1)];
+}
+
 // True when 20 log10 |x|, rounded to float as the curve computes it, is certainly below edgeDb. x is not 0.
 inline bool isCertainlyBelow (float x, float edgeDb) noexcept
 {
@@ -40,10 +47,27 @@ inline bool isCertainlyBelow (float x, float edgeDb) noexcept
     if (biasedExponent == 0)
         return static_cast<double> (edgeDb) > -758.0;
 
-    const auto bucket = static_cast<int> ((bits >> (23 - mantissaBits)) & (numBuckets - 1));
-    const double upperBoundDb =
-        static_cast<double> (biasedExponent - 127) * decibelsPerOctave + mantissaBoundsDb[bucket];
-    return static_cast<double> (edgeDb) > upperBoundDb;
+    return static_cast<double> (edgeDb) > upperBoundDb (static_cast<int> ((bits >> (23 - mantissaBits)) & 0x1fffu));
+}
+
+/** The first key of a normal level (biased exponent 1..254) that isCertainlyBelow does not put below edgeDb,
+    or 255 << mantissaBits: the bounds grow with the key, so every normal key under it is below.
+*/
+inline int firstKeyNotBelow (float edgeDb) noexcept
+{
+    int low = 1 << mantissaBits, high = 255 << mantissaBits;
+
+    while (low < high)
+    {
+        const int middle = (low + high) / 2;
+
+        if (static_cast<double> (edgeDb) > upperBoundDb (middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+
+    return low;
 }
 } // namespace gainComputerDetail
 
@@ -73,6 +97,9 @@ struct GainComputer
     */
     float computeReduction (float x) const noexcept;
 
+    /** computeReduction's curve from the logarithm on, for an x that is not 0. */
+    float curveReduction (float x) const noexcept;
+
     /** (1 / ratio - 1) * (thresholdDb * -0.5) in single precision. */
     float makeUpOffset() const noexcept;
 
@@ -93,6 +120,11 @@ inline float GainComputer::computeReduction (float x) const noexcept
     if (fullPath == 0 && gainComputerDetail::isCertainlyBelow (x, thresholdDb - kneeDb * 0.5f))
         return 0.0f;
 
+    return curveReduction (x);
+}
+
+inline float GainComputer::curveReduction (float x) const noexcept
+{
     const auto level = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (x))));
     const float slope = 1.0f / ratio - 1.0f;
     const float halfKnee = kneeDb * 0.5f;

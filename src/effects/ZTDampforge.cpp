@@ -368,29 +368,55 @@ void ZTDampforge::process (
 
             splitters.store();
 
-            for (int band = 0; band < broadband; ++band)
+            if (bandLanes && CompressorChannel::canRunInLanes (activeChannels))
             {
-                auto* channel = activeChannels[band];
-
-                if (channel == nullptr || channel->disabled != 0)
-                    continue;
-
-                float bandLeft[maximumRun], bandRight[maximumRun];
+                // The band channels do not feed one another, so they run side by side, one lane each.
+                float laneLeft[maximumRun][4], laneRight[maximumRun][4];
 
                 for (int i = 0; i < n; ++i)
                 {
-                    bandLeft[i] = static_cast<float> (left[band][i]);
-                    bandRight[i] = static_cast<float> (right[band][i]);
+                    for (int band = 0; band < broadband; ++band)
+                    {
+                        laneLeft[i][band] = static_cast<float> (left[band][i]);
+                        laneRight[i][band] = static_cast<float> (right[band][i]);
+                    }
+
+                    laneLeft[i][broadband] = laneRight[i][broadband] = 0.0f;
                 }
 
-                channel->processStereoBlock (bandLeft, bandRight, n);
+                CompressorChannel::processBandLanes (activeChannels, laneLeft, laneRight, n);
 
-                for (int i = 0; i < n; ++i)
-                {
-                    left[band][i] = static_cast<double> (bandLeft[i]);
-                    right[band][i] = static_cast<double> (bandRight[i]);
-                }
+                for (int band = 0; band < broadband; ++band)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        left[band][i] = static_cast<double> (laneLeft[i][band]);
+                        right[band][i] = static_cast<double> (laneRight[i][band]);
+                    }
             }
+            else
+                for (int band = 0; band < broadband; ++band)
+                {
+                    auto* channel = activeChannels[band];
+
+                    if (channel == nullptr || channel->disabled != 0)
+                        continue;
+
+                    float bandLeft[maximumRun], bandRight[maximumRun];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        bandLeft[i] = static_cast<float> (left[band][i]);
+                        bandRight[i] = static_cast<float> (right[band][i]);
+                    }
+
+                    channel->processStereoBlock (bandLeft, bandRight, n);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        left[band][i] = static_cast<double> (bandLeft[i]);
+                        right[band][i] = static_cast<double> (bandRight[i]);
+                    }
+                }
 
             float mixL[maximumRun], mixR[maximumRun];
 

@@ -92,6 +92,12 @@ public:
     */
     bool skipSettledBlocks = true;
 
+    /** Lets the runs of samples take the three band channels side by side in SSE lanes
+        (CompressorChannel::processBandLanes) rather than one after another. Bit-identical either way; off only
+        to compare against the channels' own runs.
+    */
+    bool bandLanes = true;
+
     /** Blocks process has filled without running, for tests. */
     juce::int64 settledSqueezeBlocks = 0;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -120,6 +121,46 @@ TEST (CompressorShortcutIdentityTest, LevelsBelowTheKneeSkipOnlyWhereTheFullCurv
             if (! sameBits (actual, expected) && ++mismatches <= 5)
                 ADD_FAILURE() << "x = " << x << ": " << actual << " instead of " << expected;
         }
+
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST (CompressorShortcutIdentityTest, TheFirstKeyNotBelowSplitsTheNormalLevelsAsTheShortcutDoes)
+{
+    // The lanes tell the shortcut from a level's key alone: every normal key under the first one not below must
+    // be below, every other one not.
+    const float edges[] = { 0.0f,
+                            -1.5f,
+                            -34.8f,
+                            -6.025f,
+                            -745.0f,
+                            -758.2f,
+                            -800.0f,
+                            760.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() };
+
+    for (const float edgeDb : edges)
+    {
+        SCOPED_TRACE (edgeDb);
+        const int firstKey = gainComputerDetail::firstKeyNotBelow (edgeDb);
+        int mismatches = 0;
+
+        for (std::uint32_t key = 1u << gainComputerDetail::mantissaBits;
+             key < (255u << gainComputerDetail::mantissaBits);
+             ++key)
+            for (const std::uint32_t low : { 0u, 0x3ffffu })
+            {
+                const std::uint32_t bits = (key << (23 - gainComputerDetail::mantissaBits)) | low;
+                float x;
+                std::memcpy (&x, &bits, sizeof (x));
+
+                if (gainComputerDetail::isCertainlyBelow (x, edgeDb) != (static_cast<int> (key) < firstKey)
+                    && ++mismatches <= 5)
+                    ADD_FAILURE() << "key " << key << " against the first key " << firstKey;
+            }
 
         EXPECT_EQ (mismatches, 0);
     }
