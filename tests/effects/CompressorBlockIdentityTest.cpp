@@ -386,29 +386,28 @@ TEST (CompressorBlockIdentityTest, BandLanesMatchEachChannelSampleBySample)
                     && ++mismatches <= 5)
                     ADD_FAILURE() << "lane " << k << " of block " << block << " (" << n << " samples) differs";
         }
-    }
 
-    EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (mismatches, 0);
 
-    for (int k = 0; k < 3; ++k)
-    {
-        SCOPED_TRACE (k);
-        const auto& fast = *lanes[k];
-        const auto& full = *plain[k];
-        EXPECT_EQ (std::memcmp (fast.detector->sidechain, full.detector->sidechain, sizeof (SidechainHighPass)), 0);
-        EXPECT_EQ (std::memcmp (fast.detector->envelope, full.detector->envelope, sizeof (EnvelopeFollower)), 0);
-        EXPECT_EQ (fast.detector->lastExponentBits, full.detector->lastExponentBits);
-        EXPECT_EQ (std::memcmp (&fast.detector->lastGain, &full.detector->lastGain, sizeof (float)), 0);
-
-        for (const auto& [fastLine, fullLine] : { std::pair (fast.detectorDelay, full.detectorDelay),
-                                                  std::pair (fast.leftDelay, full.leftDelay),
-                                                  std::pair (fast.rightDelay, full.rightDelay) })
+        for (int k = 0; k < 3; ++k)
         {
-            EXPECT_EQ (fastLine->readIndex, fullLine->readIndex);
-            EXPECT_EQ (fastLine->writeIndex, fullLine->writeIndex);
+            SCOPED_TRACE (k);
+            const auto& fast = *lanes[k];
+            const auto& full = *plain[k];
+            EXPECT_EQ (std::memcmp (fast.detector->sidechain, full.detector->sidechain, sizeof (SidechainHighPass)), 0);
+            EXPECT_EQ (std::memcmp (fast.detector->envelope, full.detector->envelope, sizeof (EnvelopeFollower)), 0);
+            EXPECT_EQ (fast.detector->lastExponentBits, full.detector->lastExponentBits);
+            EXPECT_EQ (std::memcmp (&fast.detector->lastGain, &full.detector->lastGain, sizeof (float)), 0);
+
+            for (const auto& [fastLine, fullLine] : { std::pair (fast.detectorDelay, full.detectorDelay),
+                                                      std::pair (fast.leftDelay, full.leftDelay),
+                                                      std::pair (fast.rightDelay, full.rightDelay) })
+            {
+                EXPECT_EQ (fastLine->readIndex, fullLine->readIndex);
+                EXPECT_EQ (fastLine->writeIndex, fullLine->writeIndex);
+            }
         }
     }
-}
 }
 
 TEST (CompressorBlockIdentityTest, LanesTakeOnlyChannelsTheyReproduce)
