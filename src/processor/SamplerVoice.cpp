@@ -283,9 +283,12 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 
         __m128 l, r;
         run.template interpolateFour<isStereo> (at, l, r);
-        position = at[3];
         finishFourFrames (l, r, shaped + 2 * j);
     }
+
+    // Nothing in the four-frame loop reads the position, so it moves once.
+    if (j > 0)
+        position = positions[j - 1];
 
     for (; j < count; ++j)
     {
