@@ -254,12 +254,23 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 {
     constexpr auto isStereo = fmt == Format::compressedStereo;
 
-    // Where each frame reads, as the frame-by-frame loop advances.
+    // Where each frame reads, as the frame-by-frame loop advances: the same running sum, four to a step so that
+    // the loop's own counting and branching come a quarter as often.
     double positions[CompressedFrameReader::maxRunFrames];
     auto p = position;
+    const auto step = (double) rate;
+    int n = 0;
 
-    for (int j = 0; j < count; ++j)
-        positions[j] = p += (double) rate;
+    for (; n + 4 <= count; n += 4)
+    {
+        positions[n] = p += step;
+        positions[n + 1] = p += step;
+        positions[n + 2] = p += step;
+        positions[n + 3] = p += step;
+    }
+
+    for (; n < count; ++n)
+        positions[n] = p += step;
 
     CompressedFrameReader::Run run;
 
