@@ -71,8 +71,13 @@ public:
             }
             else
             {
-                const auto previous = _mm_setr_ps (row[0][-1][0], row[1][-1][0], row[2][-1][0], row[3][-1][0]);
-                const auto current = _mm_setr_ps (row[0][0][0], row[1][0][0], row[2][0][0], row[3][0][0]);
+                // Each frame's previous and current values are four floats apart: one load for both, then the
+                // previous values gathered from lanes 0 and the current ones from lanes 2.
+                const auto load = [&] (int k) { return _mm_loadu_ps (row[k][-1]); };
+                const auto first = _mm_shuffle_ps (load (0), load (1), _MM_SHUFFLE (2, 0, 2, 0));
+                const auto second = _mm_shuffle_ps (load (2), load (3), _MM_SHUFFLE (2, 0, 2, 0));
+                const auto previous = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+                const auto current = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
                 l = _mm_add_ps (_mm_mul_ps (oneMinusF, previous), _mm_mul_ps (f, current));
                 r = l;
             }
@@ -140,12 +145,11 @@ public:
         // The ring's last two frames, then the new ones.
         auto& frames = run.frames;
         run.oldest = oldest;
+        // Both floats of a mono frame too, so that the four-frame reads load only what was written.
         const auto copyFrame = [] (const float* from, float* to)
         {
             to[0] = from[0];
-
-            if constexpr (isStereo)
-                to[1] = from[1];
+            to[1] = from[1];
         };
 
         copyFrame (frameRing[(ringIndex + 2) & 3], frames[0]);
