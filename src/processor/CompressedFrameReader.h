@@ -47,26 +47,37 @@ public:
             const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (lower, _mm_cvtepi32_pd (lowerIndex))),
                                           _mm_cvtpd_ps (_mm_sub_pd (upper, _mm_cvtepi32_pd (upperIndex))));
             const auto oneMinusF = _mm_sub_ps (_mm_set1_ps (1.0f), f);
-            const int i[4] = { _mm_cvtsi128_si32 (lowerIndex) - oldest,
-                               _mm_cvtsi128_si32 (_mm_shuffle_epi32 (lowerIndex, 1)) - oldest,
-                               _mm_cvtsi128_si32 (upperIndex) - oldest,
-                               _mm_cvtsi128_si32 (_mm_shuffle_epi32 (upperIndex, 1)) - oldest };
+
+            // Each frame's row in the run, oldest taken away in two lanes at once; the rows are then addressed
+            // with constant offsets rather than an index of their own for the previous frame.
+            const auto base = _mm_set1_epi32 (oldest);
+            const auto lowerAt = _mm_sub_epi32 (lowerIndex, base), upperAt = _mm_sub_epi32 (upperIndex, base);
+            const float (*const row[4])[2] = {
+                frames + (std::ptrdiff_t) _mm_cvtsi128_si32 (lowerAt),
+                frames + (std::ptrdiff_t) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (lowerAt, 1)),
+                frames + (std::ptrdiff_t) _mm_cvtsi128_si32 (upperAt),
+                frames + (std::ptrdiff_t) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (upperAt, 1))
+            };
 
             if constexpr (isStereo)
             {
                 // Each frame's previous and current decoded frames as (left, right, left, right), transposed into
                 // (previous left, previous right, current left, current right) across the four frames.
-                const auto load = [&] (int k) { return _mm_loadu_ps (frames[k - 1]); };
-                auto a = load (i[0]), b = load (i[1]), c = load (i[2]), d = load (i[3]);
+                const auto load = [&] (int k) { return _mm_loadu_ps (row[k][-1]); };
+                auto a = load (0), b = load (1), c = load (2), d = load (3);
                 _MM_TRANSPOSE4_PS (a, b, c, d);
                 l = _mm_add_ps (_mm_mul_ps (oneMinusF, a), _mm_mul_ps (f, c));
                 r = _mm_add_ps (_mm_mul_ps (oneMinusF, b), _mm_mul_ps (f, d));
             }
             else
             {
-                const auto previous =
-                    _mm_setr_ps (frames[i[0] - 1][0], frames[i[1] - 1][0], frames[i[2] - 1][0], frames[i[3] - 1][0]);
-                const auto current = _mm_setr_ps (frames[i[0]][0], frames[i[1]][0], frames[i[2]][0], frames[i[3]][0]);
+                // Each frame's previous and current values are four floats apart: one load for both, then the
+                // previous values gathered from lanes 0 and the current ones from lanes 2.
+                const auto load = [&] (int k) { return _mm_loadu_ps (row[k][-1]); };
+                const auto first = _mm_shuffle_ps (load (0), load (1), _MM_SHUFFLE (2, 0, 2, 0));
+                const auto second = _mm_shuffle_ps (load (2), load (3), _MM_SHUFFLE (2, 0, 2, 0));
+                const auto previous = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+                const auto current = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
                 l = _mm_add_ps (_mm_mul_ps (oneMinusF, previous), _mm_mul_ps (f, current));
                 r = l;
             }
@@ -134,12 +145,11 @@ public:
         // The ring's last two frames, then the new ones.
         auto& frames = run.frames;
         run.oldest = oldest;
+        // Both floats of a mono frame too, so that the four-frame reads load only what was written.
         const auto copyFrame = [] (const float* from, float* to)
         {
             to[0] = from[0];
-
-            if constexpr (isStereo)
-                to[1] = from[1];
+            to[1] = from[1];
         };
 
         copyFrame (frameRing[(ringIndex + 2) & 3], frames[0]);

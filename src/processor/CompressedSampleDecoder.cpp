@@ -154,7 +154,7 @@ bool CompressedSampleDecoder::decodeRunInBlock (float (*frames)[2], int count) n
 
         for (; n < count; ++n)
         {
-            frames[n][0] = sixteenBitValueAt (at, shiftLeft);
+            frames[n][0] = frames[n][1] = sixteenBitValueAt (at, shiftLeft);
             at += (std::uint64_t) bitsLeft;
         }
     }

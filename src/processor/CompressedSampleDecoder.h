@@ -55,8 +55,8 @@ public:
     /** Reads 5 bits, most significant first: 0..31. */
     int readWidth() noexcept { return (int) readBits (5); }
 
-    /** Decodes the next frame into out[0 .. numChannels - 1] (out must hold two floats) and moves on,
-        rewinding after the last frame.
+    /** Decodes the next frame into out[0 .. numChannels - 1] (out must hold two floats; a mono frame sets out[1]
+        to 0) and moves on, rewinding after the last frame.
     */
     void decodeFrame (float* out) noexcept
     {
@@ -89,12 +89,9 @@ public:
                 isSixteenBitScale && widths[c] <= 15 ? (float) ((double) value * (1.0 / 32767.0)) : value / divisor;
         }
 
-        // A stereo frame goes out in one store: the voice reads it back as one, and a read spanning two
-        // separate stores cannot be forwarded from them.
-        if (numChannels == 2)
-            std::memcpy (out, values, sizeof (values));
-        else
-            out[0] = values[0];
+        // A frame goes out in one store (a mono one with 0 on the right, so both floats are always written): the
+        // voice reads it back as one, and a read spanning two separate stores cannot be forwarded from them.
+        std::memcpy (out, values, sizeof (values));
 
         if (++frameIndex == frameCount)
         {
@@ -105,7 +102,7 @@ public:
     }
 
     /** Decodes the next count frames into frames[0 .. count - 1], exactly as count calls of decodeFrame would
-        (a one-channel stream may also overwrite each frame's second float).
+        (a one-channel stream writes each frame's second float too, with no meaning).
         Runs of frames that share their block's widths, stay inside the data and fit 16 bits per value on the
         16-bit scale go through a loop with those checks made once per run.
     */

@@ -254,12 +254,23 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 {
     constexpr auto isStereo = fmt == Format::compressedStereo;
 
-    // Where each frame reads, as the frame-by-frame loop advances.
+    // Where each frame reads, as the frame-by-frame loop advances: the same running sum, four to a step so that
+    // the loop's own counting and branching come a quarter as often.
     double positions[CompressedFrameReader::maxRunFrames];
     auto p = position;
+    const auto step = (double) rate;
+    int n = 0;
 
-    for (int j = 0; j < count; ++j)
-        positions[j] = p += (double) rate;
+    for (; n + 4 <= count; n += 4)
+    {
+        positions[n] = p += step;
+        positions[n + 1] = p += step;
+        positions[n + 2] = p += step;
+        positions[n + 3] = p += step;
+    }
+
+    for (; n < count; ++n)
+        positions[n] = p += step;
 
     CompressedFrameReader::Run run;
 
@@ -283,9 +294,12 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 
         __m128 l, r;
         run.template interpolateFour<isStereo> (at, l, r);
-        position = at[3];
         finishFourFrames (l, r, shaped + 2 * j);
     }
+
+    // Nothing in the four-frame loop reads the position, so it moves once.
+    if (j > 0)
+        position = positions[j - 1];
 
     for (; j < count; ++j)
     {
