@@ -2,7 +2,8 @@
 
 void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept
 {
-    // The steps are those of process; the LFO's table, size and increment stay in registers.
+    // The steps are those of process; the LFO's table, size and increment stay in registers. Every read is of
+    // a whole row inside its table here (the tap is, as the runs between wraps require), so it takes readRows.
     const auto* const entries = buffer.data();
     const auto sizeF = sizeAsFloat4;
     const auto g = feedbackGain;
@@ -17,8 +18,9 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
 
     const auto step = [&] (int j, Float4 y, Float4& entry)
     {
-        const auto m = depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
-        const auto out = readBehind (entries, tap, m, limit, sizeF);
+        const auto m =
+            depthNow * SineLfo::step<SineLfo::readRows> (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
+        const auto out = readBehind<SineLfo::readRows> (entries, tap, m, limit, sizeF);
         entry = g * y + in[j];
 
         tap = tap + simd::one4();

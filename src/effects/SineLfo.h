@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 /** A table sine LFO with four independent lanes, swinging between 0 and 1.
 
     The constructor allocates the 65536-entry table (1 MiB); next() is audio-thread safe. The phase counts
@@ -34,6 +36,7 @@ struct SineLfo
     /** next() on a table, its size and an increment the caller holds too, for loops that keep them in
         registers. table must hold tableSize entries.
     */
+    template <Float4 (*readEntries) (const Float4*, Float4) = simd::gather>
     static Float4 step (const Float4* entries,
                         Float4 size,
                         Float4 phaseIncrement,
@@ -49,10 +52,31 @@ struct SineLfo
         wrapAtSize (c, size);
 
         const auto result =
-            (simd::one4() - runningFraction) * gather (entries, b) + runningFraction * gather (entries, c);
+            (simd::one4() - runningFraction) * readEntries (entries, b) + runningFraction * readEntries (entries, c);
 
         runningPhase = advancePhase (runningPhase, phaseIncrement, size);
         return result;
+    }
+
+    /** gather (entries, index) for an index whose every lane is a whole row inside the table, below 2^27: the
+        same loads, with the lanes' byte offsets formed in integer lanes and taken as unsigned, which spares
+        the sign extensions of gather's addressing.
+    */
+    static Float4 readRows (const Float4* entries, Float4 index) noexcept
+    {
+        const auto offsets = _mm_add_epi32 (_mm_slli_epi32 (_mm_cvttps_epi32 (index), 4), _mm_setr_epi32 (0, 4, 8, 12));
+        const auto* const bytes = reinterpret_cast<const char*> (entries);
+        const auto at = [bytes] (__m128i lanes) noexcept
+        {
+            return _mm_load_ss (
+                reinterpret_cast<const float*> (bytes + static_cast<std::uint32_t> (_mm_cvtsi128_si32 (lanes))));
+        };
+
+        const auto x0 = at (offsets);
+        const auto x1 = at (_mm_shuffle_epi32 (offsets, _MM_SHUFFLE (1, 1, 1, 1)));
+        const auto x2 = at (_mm_shuffle_epi32 (offsets, _MM_SHUFFLE (2, 2, 2, 2)));
+        const auto x3 = at (_mm_shuffle_epi32 (offsets, _MM_SHUFFLE (3, 3, 3, 3)));
+        return _mm_movelh_ps (_mm_unpacklo_ps (x0, x1), _mm_unpacklo_ps (x2, x3));
     }
 
     /** Moves the phases of a and b on as numSteps calls of next on each would, with the same operations,

@@ -1,4 +1,5 @@
 #include "effects/SineLfo.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -92,5 +93,39 @@ TEST (SineLfoTest, PhaseWrapsInBothDirections)
             ASSERT_TRUE (v >= -1.0e-6f && v <= 1.0f + 1.0e-6f) << "sample " << n << " gave " << v;
             ASSERT_TRUE (lane (lfo.phase, 0) >= 0.0f && lane (lfo.phase, 0) < 65536.0f);
         }
+    }
+}
+
+TEST (SineLfoTest, ReadRowsLoadsWhatGatherLoads)
+{
+    // Rows beyond 16 bits, past the longest modulated line at 192 kHz, every lane its own value.
+    constexpr int numRows = 200000;
+    AlignedFloat4Buffer table;
+    ASSERT_TRUE (table.allocate (numRows));
+
+    for (int i = 0; i < numRows; ++i)
+        table[i] = simd::make ((float) i, (float) -i, 0.5f * (float) i, 1.0e-39f * (float) (i % 7));
+
+    struct Case
+    {
+        Float4 rows;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { simd::zero4(), "the first row" },
+        { simd::broadcast ((float) (numRows - 1)), "the last row" },
+        { simd::make (0.0f, 65535.0f, 65536.0f, 65537.0f), "either side of 16 bits, lanes apart" },
+        { simd::make (199999.0f, 3.0f, 123457.0f, 0.0f), "far apart" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto expected = simd::gather (table.data(), c.rows);
+        const auto actual = SineLfo::readRows (table.data(), c.rows);
+
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (bitsOf (lane (actual, k)), bitsOf (lane (expected, k))) << "lane " << k;
     }
 }
