@@ -36,7 +36,7 @@ struct SineLfo
     /** next() on a table, its size and an increment the caller holds too, for loops that keep them in
         registers. table must hold tableSize entries.
     */
-    template <Float4 (*readEntries) (const Float4*, Float4) = simd::gather>
+    template <Float4 (*readEntries) (const Float4*, Float4) = simd::gather, bool isKeptInside = false>
     static Float4 step (const Float4* entries,
                         Float4 size,
                         Float4 phaseIncrement,
@@ -54,8 +54,22 @@ struct SineLfo
         const auto result =
             (simd::one4() - runningFraction) * readEntries (entries, b) + runningFraction * readEntries (entries, c);
 
-        runningPhase = advancePhase (runningPhase, phaseIncrement, size);
+        runningPhase = isKeptInside ? advanceInside (runningPhase, phaseIncrement, size)
+                                    : advancePhase (runningPhase, phaseIncrement, size);
         return result;
+    }
+
+    /** True when every lane of phase lies in [0, size) and of increment in [+0, size / 2), its sign bit clear.
+        Each step then leaves the phase in [+0, size) again, never -0, after its wrap at the size: the other
+        wrap and the reset to 0 never act, and step may take isKeptInside for every step that follows.
+    */
+    static bool keepsPhaseInside (Float4 phase, Float4 increment, Float4 size) noexcept
+    {
+        const auto half = size * simd::broadcast (0.5f);
+        const auto isSignClear = _mm_castsi128_ps (_mm_cmpgt_epi32 (float4ToBits (increment), _mm_set1_epi32 (-1)));
+        const auto inside = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (phase, simd::zero4()), _mm_cmplt_ps (phase, size)),
+                                        _mm_and_ps (isSignClear, _mm_cmplt_ps (increment, half)));
+        return _mm_movemask_ps (inside) == 0xf;
     }
 
     /** gather (entries, index) for an index whose every lane is a whole row inside the table, below 2^27: the
@@ -101,6 +115,15 @@ private:
         const auto outside = _mm_or_ps (_mm_cmplt_ps (phase, simd::zero4()), _mm_cmpge_ps (phase, tableSize));
         const auto isNaN = _mm_cmpunord_ps (phase, phase);
         return selectByMask (_mm_or_ps (outside, isNaN), simd::zero4(), phase);
+    }
+
+    // advancePhase where keepsPhaseInside holds: the sum, at most 1.5 size and never -0, wraps at the size
+    // once or not at all, exactly, and lands in [+0, size), where the other wrap adds +0 and changes nothing.
+    static Float4 advanceInside (Float4 phase, Float4 increment, Float4 tableSize) noexcept
+    {
+        phase = phase + increment;
+        wrapAtSize (phase, tableSize);
+        return phase;
     }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SineLfo)

@@ -129,3 +129,66 @@ TEST (SineLfoTest, ReadRowsLoadsWhatGatherLoads)
             EXPECT_EQ (bitsOf (lane (actual, k)), bitsOf (lane (expected, k))) << "lane " << k;
     }
 }
+
+TEST (SineLfoTest, StepsKeptInsideMatchTheFullWrapWhereverThePhaseMayStart)
+{
+    const float size = (float) SineLfo::tableLength;
+    const float below = std::nextafter (size, 0.0f);
+    const float belowHalf = std::nextafter (0.5f * size, 0.0f);
+
+    struct Case
+    {
+        Float4 phase, increment;
+        bool isInside;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { simd::make (0.0f, 1.0f, 100.5f, below), simd::make (0.27f, 1.0e-7f, 0.0f, 0.3f), true, "slow lanes" },
+        { simd::make (below, below, 0.0f, -0.0f),
+          simd::make (belowHalf, 1.0e-30f, belowHalf, 0.0f),
+          true,
+          "the largest increment, and signed zeros" },
+        { simd::make (3.0f, below, 7.0f, 0.5f), simd::make (-0.2f, 0.1f, 0.1f, 0.1f), false, "a lane runs backwards" },
+        { simd::make (3.0f, 1.0f, 7.0f, 0.5f),
+          simd::make (0.1f, 0.5f * size, 0.1f, 0.1f),
+          false,
+          "half the table per step" },
+        { simd::make (3.0f, 1.0f, -0.0f, 0.5f),
+          simd::make (0.1f, 0.1f, -0.0f, 0.1f),
+          false,
+          "an increment of -0, which would keep a phase of -0 the full wrap turns into +0" },
+        { simd::make (size, 1.0f, 7.0f, 0.5f), simd::make (0.1f, 0.1f, 0.1f, 0.1f), false, "a phase at the size" },
+        { simd::make (std::numeric_limits<float>::quiet_NaN(), 1.0f, 7.0f, 0.5f),
+          simd::broadcast (0.1f),
+          false,
+          "a NaN phase" },
+    };
+
+    const SineLfo lfo;
+    ASSERT_TRUE (lfo.hasTable());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ASSERT_EQ (SineLfo::keepsPhaseInside (c.phase, c.increment, lfo.tableSize), c.isInside);
+
+        if (! c.isInside)
+            continue;
+
+        auto keptPhase = c.phase, keptFraction = simd::zero4();
+        auto fullPhase = c.phase, fullFraction = simd::zero4();
+
+        for (int i = 0; i < 70000; ++i)
+        {
+            const auto kept = SineLfo::step<simd::gather, true> (
+                lfo.table.data(), lfo.tableSize, c.increment, keptPhase, keptFraction);
+            const auto full = SineLfo::step (lfo.table.data(), lfo.tableSize, c.increment, fullPhase, fullFraction);
+
+            for (int k = 0; k < 4; ++k)
+                ASSERT_TRUE (bitsOf (lane (kept, k)) == bitsOf (lane (full, k))
+                             && bitsOf (lane (keptPhase, k)) == bitsOf (lane (fullPhase, k)))
+                    << "lane " << k << " at step " << i;
+        }
+    }
+}
