@@ -336,7 +336,7 @@ int ReverbEngine::process (float* const* channels, int numSamples) noexcept
     if (numSamples <= maxBlockSize)
         return processBlock (channels, numSamples);
 
-    // Longer than one block: worked through as consecutive blocks, as it always was.
+    // Longer than maxBlockSize: worked through as consecutive blocks.
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
     {
         float* piece[2] = { channels[0] + offset, channels[1] + offset };
@@ -405,8 +405,6 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     const auto wetGain = simd::broadcast (1.1f);
     const auto layoutWeight = Float4Constants::layoutWeight0707;
 
-    // The post equaliser and the mix: the only part that still runs in a settled block, where the equaliser
-    // may cycle through tiny values of its own.
     // The mix of sample i, given the post equaliser's output.
     const auto mixSample = [&] (int i, const SampleTail& tail, Float4 lateL, Float4 lateR)
     {
@@ -420,6 +418,8 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         channels[1][i] = firstLane (wetR * tail.spread + centre);
     };
 
+    // The post equaliser and the mix: the only part that still runs in a settled block, where the equaliser
+    // may cycle through tiny values of its own.
     const auto finishSample = [&] (int i, const SampleTail& tail)
     {
         auto lateL = tail.lateL;
@@ -447,8 +447,8 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     for (int side = 0; side < 2; ++side)
         earlyZeroWrites[side] = sameBits (uniformValues[1 + side], simd::zero4()) ? uniformRuns[1 + side] : 0;
 
-    // Every stage reads sample i's input before any writes its output, and no later one, so the channels need no
-    // copy.
+    // No output is written before its own sample's input has been read, so the input is read from the channels
+    // in place.
     const auto inputAt = [&] (int i)
     {
         const auto left = channels[0][i];
