@@ -441,6 +441,13 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         }
     };
 
+    const bool isQuietInput =
+        skipSettledBlocks && isAllPositiveZero (channels[0], numSamples) && isAllPositiveZero (channels[1], numSamples);
+
+    // +0 fills the pre-delay and keeps filling it through a quiet block, so its reads need no loads.
+    const bool isPreDelaySilent =
+        isQuietInput && uniformRuns[0] >= preDelay.size && sameBits (uniformValues[0], simd::zero4());
+
     // Newest writes of +0 into each early line, carried from pass to pass; 0 once a write went unseen.
     juce::int64 earlyZeroWrites[2];
 
@@ -553,10 +560,13 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         auto& pass = linePass;
 
         // The pre-delay first, into sumL (free until the tank's lines run).
-        for (int j = 0; j < n; ++j)
-            pass.sumR[j] = inputAt (from + j);
+        if (! (isPreDelaySilent && preDelay.processZerosInto (pass.sumL, n)))
+        {
+            for (int j = 0; j < n; ++j)
+                pass.sumR[j] = inputAt (from + j);
 
-        preDelay.processInto (pass.sumR, pass.sumL, n);
+            preDelay.processInto (pass.sumR, pass.sumL, n);
+        }
 
         if (spread.isRamping())
         {
@@ -655,9 +665,6 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             start += n;
         }
     };
-
-    const bool isQuietInput =
-        skipSettledBlocks && isAllPositiveZero (channels[0], numSamples) && isAllPositiveZero (channels[1], numSamples);
 
     if (isQuietInput && numSamples > 1 && areLinesUniform())
     {
