@@ -61,29 +61,25 @@ void CrossfadeDelay4::processInto (const Float4* in, Float4* out, int n) noexcep
     // whole delay is at least 1 in every lane reads as its older neighbour the entry it read the sample before.
     const int length = size;
     const auto sizeRows = _mm_set1_epi32 (length);
-    const auto last = simd::broadcast (static_cast<float> (length - 1));
     int w = writeIndex;
-    Float4 slotFraction[2], slotOneMinusFraction[2], slotClamped[2];
-    __m128i slotRow[2];
+    Float4 slotFraction[2], slotOneMinusFraction[2];
+    SlotSplit splits[2];
     alignas (16) int32_t rows[2][4];
     alignas (16) int32_t olderRows[2][4];
     bool keepsOlder[2];
 
     for (int slot = 0; slot < 2; ++slot)
     {
-        const auto clamped = min4 (max4 (slotDelay[slot], simd::zero4()), last);
-        const auto wholePart = truncate4 (clamped);
-        slotClamped[slot] = clamped;
-        slotFraction[slot] = clamped - wholePart;
-        slotOneMinusFraction[slot] = simd::one4() - slotFraction[slot];
-        keepsOlder[slot] = _mm_movemask_ps (_mm_cmpge_ps (wholePart, simd::one4())) == 0xf;
+        splits[slot] = splitSlot (slot);
+        slotFraction[slot] = splits[slot].fraction;
+        slotOneMinusFraction[slot] = splits[slot].oneMinusFraction;
+        keepsOlder[slot] = _mm_movemask_ps (_mm_cmpge_ps (splits[slot].wholePart, simd::one4())) == 0xf;
 
-        const auto whole = _mm_cvttps_epi32 (wholePart);
+        const auto whole = splits[slot].wholeRows;
         auto row = _mm_sub_epi32 (_mm_set1_epi32 (w), whole);
         row = _mm_add_epi32 (row, _mm_and_si128 (_mm_cmplt_epi32 (row, _mm_setzero_si128()), sizeRows));
         auto olderRow = _mm_sub_epi32 (row, _mm_set1_epi32 (1));
         olderRow = _mm_add_epi32 (olderRow, _mm_and_si128 (_mm_cmplt_epi32 (olderRow, _mm_setzero_si128()), sizeRows));
-        slotRow[slot] = whole;
         _mm_store_si128 (reinterpret_cast<__m128i*> (rows[slot]), row);
         _mm_store_si128 (reinterpret_cast<__m128i*> (olderRows[slot]), olderRow);
     }
@@ -179,16 +175,66 @@ void CrossfadeDelay4::processInto (const Float4* in, Float4* out, int n) noexcep
     }
 
     if (hasRead)
-    {
-        // As the second slot's setDelay left the line at the last sample that read.
-        auto row = _mm_sub_epi32 (_mm_set1_epi32 (lastReadWrite), slotRow[1]);
-        row = _mm_add_epi32 (row, _mm_and_si128 (_mm_cmplt_epi32 (row, _mm_setzero_si128()), sizeRows));
-        delay = slotClamped[1];
-        fraction = slotFraction[1];
-        oneMinusFraction = slotOneMinusFraction[1];
-        readPosition = _mm_cvtepi32_ps (row);
-        previous = lastOlder;
-    }
+        keepSecondSlotRead (splits[1], lastReadWrite, lastOlder);
 
     writeIndex = w;
+}
+
+CrossfadeDelay4::SlotSplit CrossfadeDelay4::splitSlot (int slot) const noexcept
+{
+    SlotSplit split;
+    split.clamped = min4 (max4 (slotDelay[slot], simd::zero4()), simd::broadcast (static_cast<float> (size - 1)));
+    split.wholePart = truncate4 (split.clamped);
+    split.fraction = split.clamped - split.wholePart;
+    split.oneMinusFraction = simd::one4() - split.fraction;
+    split.wholeRows = _mm_cvttps_epi32 (split.wholePart);
+    return split;
+}
+
+void CrossfadeDelay4::keepSecondSlotRead (const SlotSplit& second, int lastReadWrite, Float4 older) noexcept
+{
+    // As the second slot's setDelay left the line at the last sample that read.
+    auto row = _mm_sub_epi32 (_mm_set1_epi32 (lastReadWrite), second.wholeRows);
+    row = _mm_add_epi32 (row, _mm_and_si128 (_mm_cmplt_epi32 (row, _mm_setzero_si128()), _mm_set1_epi32 (size)));
+    delay = second.clamped;
+    fraction = second.fraction;
+    oneMinusFraction = second.oneMinusFraction;
+    readPosition = _mm_cvtepi32_ps (row);
+    previous = older;
+}
+
+bool CrossfadeDelay4::processZerosInto (Float4* out, int n) noexcept
+{
+    // A finite gain times a +0 read is a zero of either sign, and +0 plus zeros is +0. Gains in a crossfade
+    // are the countdown times the step, and one minus that.
+    const auto isFinite = [] (Float4 x)
+    { return _mm_movemask_ps (_mm_cmpeq_ps (x * simd::zero4(), simd::zero4())) == 0xf; };
+
+    if (buffer.isEmpty() || n <= 0 || ! isFinite (slotGain[0]) || ! isFinite (slotGain[1])
+        || ! isFinite (crossfadeStep))
+        return false;
+
+    const auto zero = simd::zero4();
+    int w = writeIndex;
+    int lastReadWrite = -1;
+
+    for (int j = 0; j < n; ++j)
+    {
+        if (stepGains (zero))
+        {
+            output = zero;
+            lastReadWrite = w;
+        }
+
+        out[j] = output;
+
+        if (++w >= size)
+            w = 0;
+    }
+
+    if (lastReadWrite >= 0)
+        keepSecondSlotRead (splitSlot (1), lastReadWrite, zero);
+
+    writeIndex = w;
+    return true;
 }

@@ -24,6 +24,12 @@ struct CrossfadeDelay4 : DelayLine4
     /** n samples of process, out[j] from in[j], with the same results and the line left in the same state. */
     void processInto (const Float4* in, Float4* out, int n) noexcept;
 
+    /** processInto for n samples of +0 input while every entry of the line holds +0: each read is +0 without
+        loading it, and no entry changes. Returns false, doing nothing, without a buffer or when a gain or the
+        crossfade step is not finite (a read could then give NaN); the caller then takes processInto.
+    */
+    bool processZerosInto (Float4* out, int n) noexcept;
+
     bool isCrossfading() const noexcept { return crossfadeCountdown > 0; }
 
     template <typename Part>
@@ -51,4 +57,16 @@ private:
     // The gains' step of a sample: false when the input passes straight (bypassed, no crossfade), with output
     // set to it.
     bool stepGains (Float4 in) noexcept;
+
+    // A slot's delay as setDelay clamps and splits it.
+    struct SlotSplit
+    {
+        Float4 clamped, wholePart, fraction, oneMinusFraction;
+        __m128i wholeRows;
+    };
+
+    SlotSplit splitSlot (int slot) const noexcept;
+
+    // The line as the second slot's setDelay leaves it at write index lastReadWrite, the older entry older.
+    void keepSecondSlotRead (const SlotSplit& second, int lastReadWrite, Float4 older) noexcept;
 };

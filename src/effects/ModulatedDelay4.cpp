@@ -1,8 +1,11 @@
 #include "effects/ModulatedDelay4.h"
 
+#include <type_traits>
+
 void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, Float4 signs, int n) noexcept
 {
-    // The steps are those of process; the LFO's table, size and increment stay in registers.
+    // The steps are those of process; the LFO's table, size and increment stay in registers. Every read is of
+    // a whole row inside its table here (the tap is, as the runs between wraps require), so it takes readRows.
     const auto* const entries = buffer.data();
     const auto sizeF = sizeAsFloat4;
     const auto g = feedbackGain;
@@ -15,19 +18,32 @@ void ModulatedDelay4::processInto (const Float4* in, Float4* sum, Float4 gain, F
     auto phase = lfo.phase;
     auto lfoFraction = lfo.fraction;
 
-    const auto step = [&] (int j, Float4 y, Float4& entry)
+    const auto stepWith = [&] (auto isKeptInside)
     {
-        const auto m = depthNow * SineLfo::step (lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
-        const auto out = readBehind (entries, tap, m, limit, sizeF);
-        entry = g * y + in[j];
+        return [&] (int j, Float4 y, Float4& entry)
+        {
+            const auto m = depthNow
+                           * SineLfo::step<SineLfo::readRows, decltype (isKeptInside)::value> (
+                               lfoTable, lfoSize, lfoIncrement, phase, lfoFraction);
+            const auto out = readBehind<SineLfo::readRows> (entries, tap, m, limit, sizeF);
+            entry = g * y + in[j];
 
-        tap = tap + simd::one4();
-        wrapAtSize (tap, sizeF);
+            tap = tap + simd::one4();
+            wrapAtSize (tap, sizeF);
 
-        sum[j] += out * gain * signs;
+            sum[j] += out * gain * signs;
+        };
     };
 
-    if (lfo.hasTable() && forEachDampedRead (n, step))
+    const auto runs = [&]
+    {
+        if (SineLfo::keepsPhaseInside (phase, lfoIncrement, lfoSize))
+            return forEachDampedRead (n, stepWith (std::true_type {}));
+
+        return forEachDampedRead (n, stepWith (std::false_type {}));
+    };
+
+    if (lfo.hasTable() && runs())
     {
         lfo.phase = phase;
         lfo.fraction = lfoFraction;

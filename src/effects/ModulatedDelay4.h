@@ -30,6 +30,7 @@ struct ModulatedDelay4 : DampedDelay4
 private:
     // The read m samples behind tap, blended between its two entries. m is kept within limit either way (also
     // for a NaN or oversized depth), so both reads stay in the buffer after one wrap in either direction.
+    template <Float4 (*readEntries) (const Float4*, Float4) = simd::gather>
     static Float4 readBehind (const Float4* entries, Float4 tap, Float4 m, Float4 limit, Float4 sizeF) noexcept
     {
         m = min4 (max4 (m, simd::zero4() - limit), limit);
@@ -43,7 +44,7 @@ private:
         auto positionB = positionA - simd::one4();
         wrapBelowZero (positionB, sizeF);
 
-        return (simd::one4() - f) * gather (entries, positionA) + f * gather (entries, positionB);
+        return (simd::one4() - f) * readEntries (entries, positionA) + f * readEntries (entries, positionB);
     }
 };
 

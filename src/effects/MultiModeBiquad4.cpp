@@ -81,6 +81,33 @@ Float4 MultiModeBiquad4::processPacked (Float4 x) noexcept
     return y;
 }
 
+void MultiModeBiquad4::processPackedRun (const Float4* in, Float4* out, int n) noexcept
+{
+    if (needsRedesign())
+    {
+        for (int j = 0; j < n; ++j)
+            out[j] = processPacked (in[j]);
+
+        return;
+    }
+
+    const auto c = coefficients;
+    auto s1 = z1;
+    auto s2 = z2;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto x = in[j];
+        const auto y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        out[j] = y;
+    }
+
+    z1 = s1;
+    z2 = s2;
+}
+
 void MultiModeBiquad4::processStereo (Float4& left, Float4& right) noexcept
 {
     const auto y = processPacked (joinLowHalves (left, right));

@@ -33,6 +33,11 @@ struct MultiModeBiquad4
     /** One step on a packed value, lane by lane: redesigns first when a ramp runs or the mode changed. */
     Float4 processPacked (Float4 x) noexcept;
 
+    /** n steps of processPacked from in to out (which may be in itself). While no redesign is due, which
+        nothing inside the run can change, the coefficients and the state stay in registers.
+    */
+    void processPackedRun (const Float4* in, Float4* out, int n) noexcept;
+
     /** Filters (left lanes 0 and 1, right lanes 0 and 1) as one packed value; left and right come back as
         lane 0 and lane 2 of the result, broadcast.
     */

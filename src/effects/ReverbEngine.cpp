@@ -60,8 +60,6 @@ ReverbEngine::ReverbEngine (float initialPreDelayMs,
     modulationDepth.snapTo (0.25f);
     diffusion.snapTo (1.0f);
     earlyLateMix.snapTo (0.5f);
-
-    inputBuffer.allocate (2 * static_cast<size_t> (maxBlockSize));
 }
 
 ReverbEngine::~ReverbEngine()
@@ -136,7 +134,7 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
 
 bool ReverbEngine::isReady() const noexcept
 {
-    if (! (sampleRate > 0.0f) || inputBuffer.isEmpty() || ! layoutsBuilt)
+    if (! (sampleRate > 0.0f) || ! layoutsBuilt)
         return false;
 
     for (int i = 0; i < numTankLines; ++i)
@@ -338,7 +336,7 @@ int ReverbEngine::process (float* const* channels, int numSamples) noexcept
     if (numSamples <= maxBlockSize)
         return processBlock (channels, numSamples);
 
-    // Longer than the input buffer: worked through as consecutive blocks.
+    // Longer than maxBlockSize: worked through as consecutive blocks.
     for (int offset = 0; offset < numSamples; offset += maxBlockSize)
     {
         float* piece[2] = { channels[0] + offset, channels[1] + offset };
@@ -404,23 +402,12 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
     if (postEqBypass != postEq.bypassed)
         postEq.setBypassed (postEqBypass);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        inputBuffer[2 * i] = simd::broadcast (channels[0][i]);
-        inputBuffer[2 * i + 1] = simd::broadcast (channels[1][i]);
-    }
-
     const auto wetGain = simd::broadcast (1.1f);
     const auto layoutWeight = Float4Constants::layoutWeight0707;
 
-    // The post equaliser and the mix: the only part that still runs in a settled block, where the equaliser
-    // may cycle through tiny values of its own.
-    const auto finishSample = [&] (int i, const SampleTail& tail)
+    // The mix of sample i, given the post equaliser's output.
+    const auto mixSample = [&] (int i, const SampleTail& tail, Float4 lateL, Float4 lateR)
     {
-        auto lateL = tail.lateL;
-        auto lateR = tail.lateR;
-        postEq.processStereo (lateL, lateR);
-
         // 0.707 and 1.1 are the design's own constants, not 1/sqrt(2).
         const auto early = simd::one4() - tail.mix;
         const auto wetL = wetGain * (tail.earlyL * layoutWeight * early + lateL * tail.mix);
@@ -429,6 +416,16 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         const auto centre = (wetL + wetR) * layoutWeight * (simd::one4() - tail.spread);
         channels[0][i] = firstLane (wetL * tail.spread + centre);
         channels[1][i] = firstLane (wetR * tail.spread + centre);
+    };
+
+    // The post equaliser and the mix: the only part that still runs in a settled block, where the equaliser
+    // may cycle through tiny values of its own.
+    const auto finishSample = [&] (int i, const SampleTail& tail)
+    {
+        auto lateL = tail.lateL;
+        auto lateR = tail.lateR;
+        postEq.processStereo (lateL, lateR);
+        mixSample (i, tail, lateL, lateR);
     };
 
     // After one call has passed every request on, later calls change nothing until the next write, which
@@ -444,13 +441,27 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         }
     };
 
+    const bool isQuietInput =
+        skipSettledBlocks && isAllPositiveZero (channels[0], numSamples) && isAllPositiveZero (channels[1], numSamples);
+
+    // +0 fills the pre-delay and keeps filling it through a quiet block, so its reads need no loads.
+    const bool isPreDelaySilent =
+        isQuietInput && uniformRuns[0] >= preDelay.size && sameBits (uniformValues[0], simd::zero4());
+
     // Newest writes of +0 into each early line, carried from pass to pass; 0 once a write went unseen.
     juce::int64 earlyZeroWrites[2];
 
     for (int side = 0; side < 2; ++side)
         earlyZeroWrites[side] = sameBits (uniformValues[1 + side], simd::zero4()) ? uniformRuns[1 + side] : 0;
 
-    const auto inputAt = [&] (int i) { return joinLowHalves (inputBuffer[2 * i], inputBuffer[2 * i + 1]); };
+    // No output is written before its own sample's input has been read, so the input is read from the channels
+    // in place.
+    const auto inputAt = [&] (int i)
+    {
+        const auto left = channels[0][i];
+        const auto right = channels[1][i];
+        return simd::make (left, left, right, right);
+    };
 
     // The ramps, the settings and the pre equaliser for sample i, given the pre-delay's output p.
     const auto runInput = [&] (Float4 p, Float4& yL, Float4& yR, Float4& diff, SampleTail& tail)
@@ -549,10 +560,13 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         auto& pass = linePass;
 
         // The pre-delay first, into sumL (free until the tank's lines run).
-        for (int j = 0; j < n; ++j)
-            pass.sumR[j] = inputAt (from + j);
+        if (! (isPreDelaySilent && preDelay.processZerosInto (pass.sumL, n)))
+        {
+            for (int j = 0; j < n; ++j)
+                pass.sumR[j] = inputAt (from + j);
 
-        preDelay.processInto (pass.sumR, pass.sumL, n);
+            preDelay.processInto (pass.sumR, pass.sumL, n);
+        }
 
         if (spread.isRamping())
         {
@@ -562,10 +576,23 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         }
         else
         {
-            // The early lines run their pass too; inL and inR hold the pre equaliser's output until the
-            // diffuser's blend replaces it.
+            // Only the mix and the diffusion may still ramp, and they feed nothing the pre equaliser reads, so
+            // it runs the pass on its own. The early lines run their pass too; inL and inR hold the pre
+            // equaliser's output until the diffuser's blend replaces it.
             for (int j = 0; j < n; ++j)
-                runInput (pass.sumL[j], pass.inL[j], pass.inR[j], pass.diffusion[j], pass.tails[j]);
+            {
+                pass.tails[j].spread = spread.next4();
+                pass.tails[j].mix = earlyLateMix.next4();
+                pass.diffusion[j] = diffusion.next4();
+            }
+
+            preEq.processPackedRun (pass.sumL, pass.sumL, n);
+
+            for (int j = 0; j < n; ++j)
+            {
+                pass.inL[j] = broadcastLane0 (pass.sumL[j]);
+                pass.inR[j] = broadcastLane2 (pass.sumL[j]);
+            }
 
             earlyLeft.processInto (pass.inL, pass.earlyL, n, earlyZeroWrites[0]);
             earlyRight.processInto (pass.inR, pass.earlyR, n, earlyZeroWrites[1]);
@@ -603,8 +630,18 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
 
         outputAllpass.allpassInto (pass.sumL, pass.sumL, outputAllpassCoefficient, n);
 
+        // The post equaliser runs the pass on its own too; sumR takes its input and output.
         for (int j = 0; j < n; ++j)
-            finishLate (from + j, pass.sumL[j], pass.tails[j]);
+            pass.sumR[j] = joinLowHalves (broadcastLane0 (pass.sumL[j]), broadcastLane2 (pass.sumL[j]));
+
+        postEq.processPackedRun (pass.sumR, pass.sumR, n);
+
+        for (int j = 0; j < n; ++j)
+            mixSample (from + j, pass.tails[j], broadcastLane0 (pass.sumR[j]), broadcastLane2 (pass.sumR[j]));
+
+        lastSample = pass.tails[n - 1];
+        lastSample.lateL = broadcastLane0 (pass.sumL[n - 1]);
+        lastSample.lateR = broadcastLane2 (pass.sumL[n - 1]);
     };
 
     const auto runSamples = [&] (int from, int to)
@@ -628,9 +665,6 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
             start += n;
         }
     };
-
-    const bool isQuietInput =
-        skipSettledBlocks && isAllPositiveZero (channels[0], numSamples) && isAllPositiveZero (channels[1], numSamples);
 
     if (isQuietInput && numSamples > 1 && areLinesUniform())
     {

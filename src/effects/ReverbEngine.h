@@ -43,7 +43,7 @@ public:
     static constexpr int numTankLines = 5;
 
     /** Initial pre-delay (ms), decay (s), damping (Hz), spread (0..1) and modulation rate (Hz). Allocates the
-        input buffer and the LFO tables; message or host thread.
+        LFO tables; message or host thread.
     */
     ReverbEngine (float preDelayMs, float decaySeconds, float dampingHz, float spread, float modulationRate);
     ~ReverbEngine();
@@ -122,7 +122,6 @@ public:
     RequestedApplied<int> postEqMode { MultiModeBiquad4::peak, MultiModeBiquad4::peak };
     RequestedApplied<int> reverbType { 0, 0 };
     unsigned char preEqBypass = 0, postEqBypass = 0;
-    AlignedFloat4Buffer inputBuffer;
     Float4 tankGain;
     ReverbTypeLayout layouts[ReverbTypeLayout::numTypes];
     int currentType = 2;

@@ -14,9 +14,9 @@
 #include <random>
 
 // The whole processor as shipped against the same processor with the compressor's per-sample band-settings
-// updates switched back on (the full path the shortcut must reproduce), under what a session throws at it:
-// parameter automation between blocks, room and dirt-character changes, bursts that steal voices, odd block
-// sizes. The outputs must agree to the bit.
+// updates switched back on and the reverb's lines run sample by sample (the full paths the shortcuts must
+// reproduce), under what a session throws at it: parameter automation between blocks, room and dirt-character
+// changes, bursts that steal voices, odd block sizes. The outputs must agree to the bit.
 namespace
 {
 class ProcessorRenderIdentityTest : public ::testing::Test
@@ -28,6 +28,7 @@ protected:
     {
         auto processor = std::make_unique<TambrixAudioProcessor>();
         processor->compressor.skipUnchangedBandSettings = ! isFullPath;
+        processor->reverb.runsLinesInPasses = ! isFullPath;
 
         // Random play draws from one sequence for the whole process, so two processors would pick different
         // samples; round robin keeps them in step and still varies the samples.
