@@ -225,13 +225,8 @@ $(cat "$work/out.txt")"
 
     silence-without-instrument)
         # With no instrument archive in the product data folder, note-ons start nothing.
-        mkdir -p "$work/data-root"
-        status=0
-        run_with_product_data_root "$work/data-root" "$host" "$bundle" --pattern "$every_pad_pattern" \
-            --render "$work/out.wav" > "$work/summary.txt" || status=$?
-
-        [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
-        [ "$status" -eq 0 ] || fail "render failed"
+        run_host "$bundle" --pattern "$every_pad_pattern" --render "$work/out.wav" > "$work/summary.txt" \
+            || fail "render failed"
 
         expect_silence "$work/summary.txt"
         ;;
@@ -243,11 +238,8 @@ $(cat "$work/out.txt")"
         install_test_instrument "$work/data-root" "$archive"
 
         for pad in 0 1 2 3 4 5 6 7 8 9 10 11; do
-            status=0
-            run_with_product_data_root "$work/data-root" "$host" "$bundle" --pattern "$((36 + pad)):100@0" \
-                --seconds 0.5 --render "$work/pad.wav" > "$work/summary.txt" || status=$?
-            [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
-            [ "$status" -eq 0 ] || fail "render of pad $pad failed"
+            run_host "$bundle" --pattern "$((36 + pad)):100@0" --seconds 0.5 --render "$work/pad.wav" \
+                > "$work/summary.txt" || fail "render of pad $pad failed"
 
             peak="$(summary_value "$work/summary.txt" peak)"
             awk -v p="${peak%% *}" 'BEGIN { exit !(p > 0.001) }' || fail "pad $pad is silent (peaks $peak)"
@@ -265,12 +257,10 @@ $(cat "$work/out.txt")"
 
         render_kit() {
             # render_kit OUT [HOST OPTIONS...]: every pad once, in the private product data folder
-            local out="$1" status=0
+            local out="$1"
             shift
-            run_with_product_data_root "$work/data-root" "$host" "$bundle" "$@" --pattern "$every_pad_pattern" \
-                --seconds 1.5 --render "$work/$out.wav" > "$work/$out.txt" 2> "$work/$out.err" || status=$?
-            [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
-            [ "$status" -eq 0 ] || fail "render $out failed: $(cat "$work/$out.err")"
+            run_host "$bundle" "$@" --pattern "$every_pad_pattern" --seconds 1.5 --render "$work/$out.wav" \
+                > "$work/$out.txt" 2> "$work/$out.err" || fail "render $out failed: $(cat "$work/$out.err")"
         }
 
         render_kit start-up
