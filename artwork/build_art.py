@@ -15,13 +15,15 @@ import os
 import struct
 import subprocess
 import sys
+import zlib
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from art import chooser, controls, editor, icon, pads, presetmanager, sounds  # noqa: E402
+from art.controls import FACE  # noqa: E402
 from art.files import write_if_changed  # noqa: E402
-from art.svg import Doc, label, rect  # noqa: E402
+from art.svg import EDITOR_FONT, Doc, label, rect  # noqa: E402
 
 FAMILIES = [editor, controls, pads, chooser, sounds, presetmanager, icon]
 
@@ -45,7 +47,15 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def rasterise(svg_path, png_path, width, height, env):
+def with_title(png, title):
+    """The PNG with a "Title" text chunk after its header, so a test can tell what a picture shows."""
+    data = b"Title\0" + title.encode("latin-1")
+    chunk = struct.pack(">I", len(data)) + b"tEXt" + data + struct.pack(">I", zlib.crc32(b"tEXt" + data))
+    header_end = 8 + 8 + 13 + 4  # signature, then IHDR: length, type, 13 bytes of data, checksum
+    return png[:header_end] + chunk + png[header_end:]
+
+
+def rasterise(svg_path, png_path, width, height, env, title=None):
     temporary = png_path + ".tmp"
     result = subprocess.run(["rsvg-convert", "--width", str(width), "--height", str(height),
                              "--format", "png", "--output", temporary, svg_path],
@@ -54,13 +64,19 @@ def rasterise(svg_path, png_path, width, height, env):
         return f"{svg_path}: {result.stderr.strip()}"
     if png_size(temporary) != (width, height):
         return f"{svg_path}: rasterised at {png_size(temporary)}, wanted {width} x {height}"
+    if title:
+        with open(temporary, "rb") as f:
+            png = f.read()
+        with open(temporary, "wb") as f:
+            f.write(with_title(png, title))
     os.replace(temporary, png_path)
     return None
 
 
 def contact_sheet(pictures, out):
     """Every picture at its size in the 2x editor (the glow, drawn at its pixel size in design units, twice
-    that), labelled, on a neutral ground."""
+    that), labelled, on a neutral ground; then the sound list as the chooser shows it, each row's icon at the
+    editor's scales 2, 1 and 0.5 beside its name, so icons that look alike stand side by side."""
     width, margin, caption = 2600, 24, 26
     x, y, row_height, placed = margin, margin + 60, 0, []
 
@@ -74,7 +90,10 @@ def contact_sheet(pictures, out):
         x += cell_w + margin
         row_height = max(row_height, h)
 
-    height = y + row_height + caption + margin
+    list_top = y + row_height + caption + margin + 60
+    columns, row, column_width = 3, 60, (width - 2 * margin) // 3
+    rows = (len(sounds.SOUNDS) + columns - 1) // columns
+    height = list_top + rows * row + margin
     doc = Doc(width, height)
     doc.add(rect(0, 0, width, height, fill="#8c8c8a"))
     doc.add(label(margin, margin + 30, "Tambrix artwork: every picture at its size in the 2x editor", 30,
@@ -82,11 +101,28 @@ def contact_sheet(pictures, out):
 
     for p, px, py, w, h in placed:
         doc.add(rect(px - 0.5, py - 0.5, w + 1, h + 1, fill="none", stroke="#6f6f6d", stroke_width=1))
-        doc.add(f'<image x="{px}" y="{py}" width="{w}" height="{h}" preserveAspectRatio="none" '
-                f'xlink:href="png/{p.group}/{p.name}"/>')
+        doc.add(_image(px, py, w, h, p))
         doc.add(label(px, py + h + 18, p.name, 15, colour="#141414", font="Overpass", anchor="start"))
 
+    doc.add(label(margin, list_top - 22, "The sound list: each icon at editor scale 2, 1 and 0.5, beside its row", 30,
+                  colour="#1c1c1c", font="Overpass SemiBold", anchor="start"))
+    by_name = {p.name: p for p in pictures}
+    for i, (name, stem, *_) in enumerate(sounds.SOUNDS):
+        px = margin + (i // rows) * column_width
+        py = list_top + (i % rows) * row
+        doc.add(rect(px, py, column_width - margin, row - 4, fill=FACE))
+        icon = by_name[f"i_list_{stem}.png"]
+        doc.add(_image(px + 6, py + 4, 48, 48, icon), _image(px + 62, py + 16, 24, 24, icon),
+                _image(px + 94, py + 22, 12, 12, icon))
+        doc.add(label(px + 118, py + 40, name, 32, colour="#020202", font=EDITOR_FONT, anchor="start",
+                      spacing=1.6))
+
     return doc
+
+
+def _image(x, y, w, h, picture):
+    return (f'<image x="{x}" y="{y}" width="{w}" height="{h}" preserveAspectRatio="none" '
+            f'xlink:href="png/{picture.group}/{picture.name}"/>')
 
 
 def main():
@@ -129,7 +165,7 @@ def main():
         key = hashlib.sha1(basis.digest() + f"{p.width}x{p.height}".encode() + p.text.encode()).hexdigest()
         expected[f"{p.group}/{p.name}"] = key
         if state.get(f"{p.group}/{p.name}") != key or png_size(png_path) != (p.width, p.height):
-            jobs.append((svg_path, png_path, p.width, p.height))
+            jobs.append((svg_path, png_path, p.width, p.height, p.title))
 
     sheet = contact_sheet(pictures, args.out)
     sheet_svg = os.path.join(args.out, "contact-sheet.svg")
@@ -139,7 +175,7 @@ def main():
 
     errors = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for (svg_path, png_path, w, h), error in zip(jobs, pool.map(lambda j: rasterise(*j, env), jobs)):
+        for (svg_path, png_path, *_), error in zip(jobs, pool.map(lambda j: rasterise(*j[:4], env, j[4]), jobs)):
             if error:
                 errors.append(error)
                 rel = os.path.relpath(png_path, os.path.join(args.out, "png")).replace(os.sep, "/")

@@ -101,7 +101,8 @@ def panel_button(name, w, text, kind, state):
     return doc.picture(name, "embedded")
 
 
-DIALOGUE = {"cancel": "#b54a45", "save": "#4f8a37", "overwrite": "#c19a2a", "delete": "#b54a45"}
+# Only the button that destroys is red; Cancel is a plain grey that reads as "nothing happens".
+DIALOGUE = {"cancel": "#6a6a68", "save": "#4f8a37", "overwrite": "#c19a2a", "delete": "#b54a45"}
 
 
 def dialogue_button(name, w, text, kind, state):

@@ -7,17 +7,19 @@ PANEL_FONT = "Overpass SemiBold"
 
 
 class Picture:
-    """One picture: its entry name, where it goes, its pixel size and its SVG text."""
+    """One picture: its entry name, where it goes, its pixel size, its SVG text and what it shows (a title the
+    PNG carries, or None)."""
 
-    def __init__(self, name, group, width, height, text):
+    def __init__(self, name, group, width, height, text, title=None):
         self.name, self.group, self.width, self.height, self.text = name, group, width, height, text
+        self.title = title
 
 
 class Doc:
     """An SVG document drawn in design units (viewBox) and rasterised at its pixel size."""
 
-    def __init__(self, width, height, view_width=None, view_height=None):
-        self.width, self.height = width, height
+    def __init__(self, width, height, view_width=None, view_height=None, title=None):
+        self.width, self.height, self.title = width, height, title
         self.vw = view_width if view_width is not None else width
         self.vh = view_height if view_height is not None else height
         self.defs, self.body, self._ids = [], [], 0
@@ -81,12 +83,13 @@ class Doc:
         return f"url(#{cid})"
 
     def text(self):
+        title = f"<title>{_escape(self.title)}</title>\n" if self.title else ""
         return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
                 f'width="{self.width}" height="{self.height}" viewBox="0 0 {fmt(self.vw)} {fmt(self.vh)}">\n'
-                f'<defs>{"".join(self.defs)}</defs>\n' + "\n".join(self.body) + "\n</svg>\n")
+                f'{title}<defs>{"".join(self.defs)}</defs>\n' + "\n".join(self.body) + "\n</svg>\n")
 
     def picture(self, name, group="archive"):
-        return Picture(name, group, self.width, self.height, self.text())
+        return Picture(name, group, self.width, self.height, self.text(), self.title)
 
 
 def _stops(stops):
@@ -144,8 +147,12 @@ def group(*children, **kw):
     return f'<g {attrs(**kw)}>' + "".join(children) + "</g>"
 
 
+def _escape(s):
+    return s.replace("&", "&amp;").replace("<", "&lt;")
+
+
 def label(x, y, s, size, colour="#040404", font=EDITOR_FONT, anchor="middle", spacing=None, weight=None, **kw):
-    escaped = s.replace("&", "&amp;").replace("<", "&lt;")
+    escaped = _escape(s)
     a = attrs(x=x, y=y, font_family=font, font_size=size, fill=colour, text_anchor=anchor,
               letter_spacing=spacing, font_weight=weight, **kw)
     return f"<text {a}>{escaped}</text>"

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "editor/SoundTable.h"
 #include "storage/ZTFileDataProvider.h"
 #include "storage/ZTUnarchiver.h"
 
@@ -157,6 +158,41 @@ protected:
         return png.canUnderstand (stream) && stream.setPosition (0) ? png.decodeImage (stream) : juce::Image();
     }
 
+    /** The text of the entry's PNG "Title" chunk, empty when it has none. */
+    std::string pngTitle (const std::string& name) const
+    {
+        unsigned size = 0;
+        const auto* bytes = static_cast<const unsigned char*> (archive.getEntry (name.c_str(), &size));
+
+        if (bytes == nullptr || size < 8)
+            return {};
+
+        const auto readWord = [bytes] (size_t at) {
+            return (size_t) bytes[at] << 24 | (size_t) bytes[at + 1] << 16 | (size_t) bytes[at + 2] << 8
+                   | bytes[at + 3];
+        };
+
+        // After the signature, each chunk is its length, its type, its data and a checksum.
+        for (size_t at = 8; at + 12 <= size;)
+        {
+            const auto length = readWord (at);
+
+            if (length > size - at - 12)
+                break;
+
+            const std::string type (reinterpret_cast<const char*> (bytes + at + 4), 4);
+            const std::string data (reinterpret_cast<const char*> (bytes + at + 8), length);
+            const std::string keyword ("Title");
+
+            if (type == "tEXt" && data.compare (0, keyword.size() + 1, keyword + '\0') == 0)
+                return data.substr (keyword.size() + 1);
+
+            at += 12 + length;
+        }
+
+        return {};
+    }
+
     ZTFileDataProvider files;
     ZTUnarchiver archive;
     juce::MemoryBlock archiveBytes;
@@ -186,6 +222,24 @@ TEST_F (AssetArchiveTest, EveryPictureIsAPngOfTheSizeItIsDrawnAt)
         {
             EXPECT_EQ (image.getWidth(), picture.width);
             EXPECT_EQ (image.getHeight(), picture.height);
+        }
+    }
+}
+
+TEST_F (AssetArchiveTest, EachSoundPictureShowsTheRowItIsListedUnder)
+{
+    // The artwork writes the list name it drew into each sound picture. The editor finds the pictures by
+    // stem, and two rows carry each other's stem, so a picture drawn after its stem shows the wrong sound.
+    for (int sound = 0; sound < SoundTable::numSounds; ++sound)
+    {
+        const auto row = SoundTable::getListName (sound).toStdString();
+
+        for (const auto& name : { SoundTable::getPadPictureName (sound),
+                                  SoundTable::getListIconName (sound),
+                                  SoundTable::getLargePictureName (sound) })
+        {
+            SCOPED_TRACE (name);
+            EXPECT_EQ (pngTitle (name.toStdString()), row);
         }
     }
 }
