@@ -99,6 +99,13 @@ remove() {
 
 remove "$bundle"
 
+# The plug-in folder goes too once nothing else is in it: the install made it for the bundle.
+plugin_folder="$(dirname "$bundle")"
+if [ -d "$plugin_folder" ] && [ ! -L "$plugin_folder" ] && [ -z "$(ls -A "$plugin_folder")" ]; then
+    run_removal rmdir -- "$plugin_folder"
+    echo "removed $plugin_folder"
+fi
+
 if [ -d "$data" ] && [ ! -L "$data" ]; then
     while IFS= read -r -d '' entry; do
         # An empty user bank holds nothing of the user's and goes with the rest.

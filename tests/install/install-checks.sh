@@ -198,6 +198,12 @@ $(cat "$work/uninstall.log")"
         [ ! -e "$data" ] || fail "the product data folder is still there after --remove-user-presets"
         [ -f "$company/Other Product/keep" ] || fail "uninstall reached into another product's folder"
         [ -e "$(dirname "$bundle")/Other.vst3" ] || fail "uninstall took another plug-in"
+
+        # Alone in it, the bundle's folder was made by the install and goes with it.
+        rm -rf "$(dirname "$bundle")/Other.vst3"
+        install_into "$stage"
+        uninstall_staged --remove-user-presets
+        [ ! -e "$(dirname "$bundle")" ] || fail "the empty plug-in folder is still there"
         ;;
 
     *)
