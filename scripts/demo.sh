@@ -23,8 +23,10 @@ die() {
     exit 1
 }
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+source scripts/lib/as-root.sh
+# The install needs root: without sudo, say so now rather than after the build.
+can_become_root || die "installing the plug-in needs root, and sudo is not installed. Run the demo as root:
+    bash scripts/demo.sh"
 
 step "Installing the build dependencies"
 bash scripts/setup.sh
@@ -38,11 +40,11 @@ cmake --preset release
 cmake --build "$build" --parallel "$(nproc)"
 
 step "Installing the plug-in and its content"
-"${sudo_cmd[@]}" cmake --install "$build"
+as_root cmake --install "$build"
 # The install writes its manifest into the build tree; under sudo it would stay root's and later installs by
 # the user (the install tests stage one) could not rewrite it.
-if [ ${#sudo_cmd[@]} -gt 0 ] && [ -f "$build/install_manifest.txt" ]; then
-    "${sudo_cmd[@]}" chown "$(id -u):$(id -g)" "$build/install_manifest.txt"
+if [ "$(id -u)" -ne 0 ] && [ -f "$build/install_manifest.txt" ]; then
+    as_root chown "$(id -u):$(id -g)" "$build/install_manifest.txt"
 fi
 
 started=$SECONDS

@@ -76,11 +76,13 @@ bundle="$stage$bundle"
 data="$stage${data_dir%/}"
 user_bank="$data/User Presets"
 
+source scripts/lib/as-root.sh
+
 # run_removal COMMAND...: through sudo when not root and the folder holding the target is not writable.
 run_removal() {
     local target="${*: -1}"
     if [ "$(id -u)" -ne 0 ] && [ ! -w "$(dirname "$target")" ]; then
-        sudo "$@"
+        as_root "$@"
     else
         "$@"
     fi
