@@ -104,19 +104,21 @@ step "Rendering it through the installed plug-in"
 cat "$work/render.txt"
 grep -q '^non-finite samples: 0$' "$work/render.txt" || die "the render holds non-finite samples"
 
-step "Summary of demo.wav"
-sox "$out/demo.wav" -n stats 2> "$work/stats.txt" || die "sox cannot read demo.wav"
-length="$(awk '/^Length s/ { print $3 }' "$work/stats.txt")"
-peak_db="$(awk '/^Pk lev dB/ { print $4 }' "$work/stats.txt")"
-rms_db="$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
-
+step "Drawing demo.png"
 # The rows of the picture are named after the start-up kit's sounds, read from the installed kit and archive.
 "$tools/draw-waveform" "$out/demo.wav" "$out/demo.png" --midi "$out/demo.mid" \
     --kit "$data_dir/Factory Presets/01_Natural Sets/01_Default.tambrixpreset" \
     --instrument "$data_dir/appdata/TambrixInstrument.zta" \
     --title "Tambrix demo: Natural Sets / Default, 96 bpm" \
     > "$work/drawing.txt" || die "drawing the waveform failed"
-loudness="$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
+sed -n 's/^drew /  drew /p' "$work/drawing.txt"
+
+step "Summary of demo.wav"
+sox "$out/demo.wav" -n stats 2> "$work/stats.txt" || die "sox cannot read demo.wav"
+printf '  length    %s s\n' "$(awk '/^Length s/ { print $3 }' "$work/stats.txt")"
+printf '  peak      %s dBFS\n' "$(awk '/^Pk lev dB/ { print $4 }' "$work/stats.txt")"
+printf '  RMS       %s dBFS\n' "$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
+printf '  loudness  %s integrated\n' "$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
 
 step "Grabbing the editor window (start-up kit, scale 1)"
 # A display of our own, so the picture never depends on the desktop.
@@ -126,9 +128,5 @@ start_private_display "$work" || die "Xvfb did not start"
     > "$work/editor.txt" || die "the editor did not open"
 sed 's/^/  /' "$work/editor.txt"
 
-printf '  length    %s s\n' "$length"
-printf '  peak      %s dBFS\n' "$peak_db"
-printf '  RMS       %s dBFS\n' "$rms_db"
-printf '  loudness  %s integrated\n' "$loudness"
 printf '\nwrote %s, %s, %s and %s (%d s after the build)\n' "$out/demo.mid" "$out/demo.wav" "$out/demo.png" \
     "$out/editor.png" "$((SECONDS - started))"
