@@ -259,7 +259,8 @@ public:
     void drawSpectrogram (juce::Graphics& g, int top, int height) const
     {
         const juce::Rectangle<int> area (plotLeft, top, plotWidth, height);
-        g.drawImageAt (LogSpectrogram::render (audio, sampleRate, plotWidth, height), area.getX(), area.getY());
+        g.drawImageAt (
+            LogSpectrogram::render (audio, sampleRate, plotWidth, height, background), area.getX(), area.getY());
         g.setFont (juce::Font (11.0f));
 
         for (const auto hz : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
