@@ -268,7 +268,8 @@ public:
             if (hz > sampleRate * 0.5)
                 break;
 
-            const auto y = (float) area.getBottom() - (float) LogSpectrogram::positionOf (hz, sampleRate) * height;
+            const auto y =
+                (float) area.getBottom() - (float) LogSpectrogram::positionOf (hz, sampleRate) * (float) height;
             g.setColour (label);
             g.drawText (hz < 1000.0 ? juce::String ((int) hz) + " Hz" : juce::String ((int) (hz / 1000.0)) + " kHz",
                         0,

@@ -273,8 +273,9 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
 
     const auto scale = static_cast<float> (options.editorScale);
     const auto naturalSize = editor->getLocalBounds();
-    const auto expectedSize = naturalSize.withSize (juce::roundToInt (naturalSize.getWidth() * scale),
-                                                    juce::roundToInt (naturalSize.getHeight() * scale));
+    const auto expectedSize =
+        naturalSize.withSize (juce::roundToInt (static_cast<float> (naturalSize.getWidth()) * scale),
+                              juce::roundToInt (static_cast<float> (naturalSize.getHeight()) * scale));
     auto isOk = true;
 
     {
