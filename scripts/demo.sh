@@ -23,8 +23,10 @@ die() {
     exit 1
 }
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+source scripts/lib/as-root.sh
+# The install needs root: without sudo, say so now rather than after the build.
+can_become_root || die "installing the plug-in needs root, and sudo is not installed. Run the demo as root:
+    bash scripts/demo.sh"
 
 step "Installing the build dependencies"
 bash scripts/setup.sh
@@ -38,11 +40,11 @@ cmake --preset release
 cmake --build "$build" --parallel "$(nproc)"
 
 step "Installing the plug-in and its content"
-"${sudo_cmd[@]}" cmake --install "$build"
+as_root cmake --install "$build"
 # The install writes its manifest into the build tree; under sudo it would stay root's and later installs by
 # the user (the install tests stage one) could not rewrite it.
-if [ ${#sudo_cmd[@]} -gt 0 ] && [ -f "$build/install_manifest.txt" ]; then
-    "${sudo_cmd[@]}" chown "$(id -u):$(id -g)" "$build/install_manifest.txt"
+if [ "$(id -u)" -ne 0 ] && [ -f "$build/install_manifest.txt" ]; then
+    as_root chown "$(id -u):$(id -g)" "$build/install_manifest.txt"
 fi
 
 started=$SECONDS
@@ -102,19 +104,21 @@ step "Rendering it through the installed plug-in"
 cat "$work/render.txt"
 grep -q '^non-finite samples: 0$' "$work/render.txt" || die "the render holds non-finite samples"
 
-step "Summary of demo.wav"
-sox "$out/demo.wav" -n stats 2> "$work/stats.txt" || die "sox cannot read demo.wav"
-length="$(awk '/^Length s/ { print $3 }' "$work/stats.txt")"
-peak_db="$(awk '/^Pk lev dB/ { print $4 }' "$work/stats.txt")"
-rms_db="$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
-
+step "Drawing demo.png"
 # The rows of the picture are named after the start-up kit's sounds, read from the installed kit and archive.
 "$tools/draw-waveform" "$out/demo.wav" "$out/demo.png" --midi "$out/demo.mid" \
     --kit "$data_dir/Factory Presets/01_Natural Sets/01_Default.tambrixpreset" \
     --instrument "$data_dir/appdata/TambrixInstrument.zta" \
     --title "Tambrix demo: Natural Sets / Default, 96 bpm" \
     > "$work/drawing.txt" || die "drawing the waveform failed"
-loudness="$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
+sed -n 's/^drew /  drew /p' "$work/drawing.txt"
+
+step "Summary of demo.wav"
+sox "$out/demo.wav" -n stats 2> "$work/stats.txt" || die "sox cannot read demo.wav"
+printf '  length    %s s\n' "$(awk '/^Length s/ { print $3 }' "$work/stats.txt")"
+printf '  peak      %s dBFS\n' "$(awk '/^Pk lev dB/ { print $4 }' "$work/stats.txt")"
+printf '  RMS       %s dBFS\n' "$(awk '/^RMS lev dB/ { print $4 }' "$work/stats.txt")"
+printf '  loudness  %s integrated\n' "$(sed -n 's/^integrated loudness: //p' "$work/drawing.txt")"
 
 step "Grabbing the editor window (start-up kit, scale 1)"
 # A display of our own, so the picture never depends on the desktop.
@@ -124,9 +128,5 @@ start_private_display "$work" || die "Xvfb did not start"
     > "$work/editor.txt" || die "the editor did not open"
 sed 's/^/  /' "$work/editor.txt"
 
-printf '  length    %s s\n' "$length"
-printf '  peak      %s dBFS\n' "$peak_db"
-printf '  RMS       %s dBFS\n' "$rms_db"
-printf '  loudness  %s integrated\n' "$loudness"
 printf '\nwrote %s, %s, %s and %s (%d s after the build)\n' "$out/demo.mid" "$out/demo.wav" "$out/demo.png" \
     "$out/editor.png" "$((SECONDS - started))"

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [seconds per target]      default 20 (CI); by hand e.g. scripts/fuzz.sh 600
 #
 # Environment:
-#   BUILD_DIR            build tree (default build-fuzz)
+#   BUILD_DIR            build tree (default build/fuzz, the preset's)
 #   BUILD_JOBS           parallel compile jobs (default 8)
 #   FUZZ_PARALLEL        targets fuzzed at the same time, one core each (default 6)
 #   INSTRUMENT_ARCHIVE   a built instrument archive to seed from; without it the script builds one with
@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
-buildDir="${BUILD_DIR:-build-fuzz}"
+buildDir="${BUILD_DIR:-build/fuzz}"
 buildJobs="${BUILD_JOBS:-8}"
 parallel="${FUZZ_PARALLEL:-6}"
 

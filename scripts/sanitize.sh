@@ -8,7 +8,7 @@
 #   scripts/sanitize.sh [asan|tsan|all]       default all
 #
 # Environment: BUILD_JOBS (default 8) compile jobs; TEST_JOBS (default 8) parallel tests;
-# ASAN_BUILD_DIR (default build-asan), TSAN_BUILD_DIR (default build-tsan);
+# ASAN_BUILD_DIR (default build/asan, the preset's), TSAN_BUILD_DIR (default build/tsan);
 # STRESS_ITERATIONS overrides the stress test's iteration count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +16,8 @@ cd "$(dirname "$0")/.."
 which="${1:-all}"
 buildJobs="${BUILD_JOBS:-8}"
 testJobs="${TEST_JOBS:-8}"
-asanDir="${ASAN_BUILD_DIR:-build-asan}"
-tsanDir="${TSAN_BUILD_DIR:-build-tsan}"
+asanDir="${ASAN_BUILD_DIR:-build/asan}"
+tsanDir="${TSAN_BUILD_DIR:-build/tsan}"
 
 case "$which" in
     asan|tsan|all) ;;

@@ -76,11 +76,13 @@ bundle="$stage$bundle"
 data="$stage${data_dir%/}"
 user_bank="$data/User Presets"
 
+source scripts/lib/as-root.sh
+
 # run_removal COMMAND...: through sudo when not root and the folder holding the target is not writable.
 run_removal() {
     local target="${*: -1}"
     if [ "$(id -u)" -ne 0 ] && [ ! -w "$(dirname "$target")" ]; then
-        sudo "$@"
+        as_root "$@"
     else
         "$@"
     fi
@@ -98,6 +100,13 @@ remove() {
 }
 
 remove "$bundle"
+
+# The plug-in folder goes too once nothing else is in it: the install made it for the bundle.
+plugin_folder="$(dirname "$bundle")"
+if [ -d "$plugin_folder" ] && [ ! -L "$plugin_folder" ] && [ -z "$(ls -A "$plugin_folder")" ]; then
+    run_removal rmdir -- "$plugin_folder"
+    echo "removed $plugin_folder"
+fi
 
 if [ -d "$data" ] && [ ! -L "$data" ]; then
     while IFS= read -r -d '' entry; do

@@ -83,25 +83,26 @@ struct ThreeBandSplitter
         void process (__m128d x, __m128d& low, __m128d& mid, __m128d& high) noexcept
         {
             const auto antiDenormal = _mm_set1_pd (2.3283064370807974e-10);
-            auto& [lf, f1p0, f1p1, f1p2, f1p3, hf, f2p0, f2p1, f2p2, f2p3, sdm1, sdm2, sdm3] = values;
+            // Each register holds one field of both splitters: lfs holds a.lf and b.lf, and so on.
+            auto& [lfs, f1p0s, f1p1s, f1p2s, f1p3s, hfs, f2p0s, f2p1s, f2p2s, f2p3s, sdm1s, sdm2s, sdm3s] = values;
 
-            f1p0 = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (x, f1p0), lf), antiDenormal), f1p0);
-            f1p1 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p0, f1p1), lf), f1p1);
-            f1p2 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p1, f1p2), lf), f1p2);
-            f1p3 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p2, f1p3), lf), f1p3);
-            low = f1p3;
+            f1p0s = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (x, f1p0s), lfs), antiDenormal), f1p0s);
+            f1p1s = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p0s, f1p1s), lfs), f1p1s);
+            f1p2s = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p1s, f1p2s), lfs), f1p2s);
+            f1p3s = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f1p2s, f1p3s), lfs), f1p3s);
+            low = f1p3s;
 
-            f2p0 = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (x, f2p0), hf), antiDenormal), f2p0);
-            f2p1 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p0, f2p1), hf), f2p1);
-            f2p2 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p1, f2p2), hf), f2p2);
-            f2p3 = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p2, f2p3), hf), f2p3);
-            high = _mm_sub_pd (sdm3, f2p3);
+            f2p0s = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (x, f2p0s), hfs), antiDenormal), f2p0s);
+            f2p1s = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p0s, f2p1s), hfs), f2p1s);
+            f2p2s = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p1s, f2p2s), hfs), f2p2s);
+            f2p3s = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (f2p2s, f2p3s), hfs), f2p3s);
+            high = _mm_sub_pd (sdm3s, f2p3s);
 
-            mid = _mm_sub_pd (sdm3, _mm_add_pd (high, low));
+            mid = _mm_sub_pd (sdm3s, _mm_add_pd (high, low));
 
-            sdm3 = sdm2;
-            sdm2 = sdm1;
-            sdm1 = x;
+            sdm3s = sdm2s;
+            sdm2s = sdm1s;
+            sdm1s = x;
         }
 
         /** Both lanes of processWithGains: lowGain * low + midGain * mid + highGain * high. */

@@ -135,6 +135,52 @@ $(find "$stage" -path '*vst3*' | sort)"
         [ "$(stat -c %U "$data/appdata/TambrixInstrument.zta")" = root ] || fail "instrument archive was given away"
         ;;
 
+    without-sudo)
+        # A user who is not root, on a machine without sudo, is told what to run as root, and nothing changes.
+        [ "$(id -u)" -eq 0 ] || skip "needs root to stand in for a user without sudo"
+        id nobody > /dev/null 2>&1 || skip "no user nobody to run as"
+        command -v setpriv > /dev/null || skip "no setpriv to run as another user"
+        scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
+        setpriv --reuid=nobody --regid=nogroup --clear-groups test -r "$scripts/demo.sh" \
+            || skip "the user nobody cannot read the scripts at $scripts"
+
+        # Only the tools the scripts call, so that a sudo of this machine stays out of reach.
+        tools="$work/tools"
+        mkdir -p "$tools"
+        for tool in bash sh env id basename dirname sed grep ls find rm rmdir dpkg-query; do
+            ln -s "$(command -v "$tool")" "$tools/$tool"
+        done
+        chmod 755 "$work"
+        as_nobody() {
+            setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$tools" HOME="$work" "$@"
+        }
+
+        expect_root_message() {
+            # expect_root_message WHAT COMMAND_TEXT: the last run failed, naming COMMAND_TEXT to run as root
+            [ "$status" -ne 0 ] || fail "$1 went on without root"
+            grep -q "needs root, and sudo is not installed" "$work/err.txt" || fail "$1 says nothing about sudo:
+$(cat "$work/err.txt")"
+            grep -qF -- "$2" "$work/err.txt" || fail "$1 does not say to run \"$2\" as root:
+$(cat "$work/err.txt")"
+        }
+
+        status=0
+        as_nobody bash -c 'source "$0/lib/packages.sh" && ensure_packages tambrix-no-such-package' "$scripts" \
+            2> "$work/err.txt" || status=$?
+        expect_root_message "the package set-up" "apt-get install --no-install-recommends tambrix-no-such-package"
+
+        status=0
+        as_nobody bash "$scripts/demo.sh" > /dev/null 2> "$work/err.txt" || status=$?
+        expect_root_message "the demo" "bash scripts/demo.sh"
+
+        install_into "$stage"
+        status=0
+        as_nobody env DESTDIR="$stage" bash "$scripts/uninstall.sh" --build "$build" > /dev/null 2> "$work/err.txt" \
+            || status=$?
+        expect_root_message "the uninstall" "rm -rf -- $bundle"
+        [ -d "$bundle" ] || fail "the uninstall removed the bundle without root"
+        ;;
+
     installed-plugin-sounds)
         # The installed bundle, with the installed data standing in for /opt, plays every pad of its start-up
         # preset, and that preset is the installed one: without the factory banks it sounds different.
@@ -198,6 +244,12 @@ $(cat "$work/uninstall.log")"
         [ ! -e "$data" ] || fail "the product data folder is still there after --remove-user-presets"
         [ -f "$company/Other Product/keep" ] || fail "uninstall reached into another product's folder"
         [ -e "$(dirname "$bundle")/Other.vst3" ] || fail "uninstall took another plug-in"
+
+        # Alone in it, the bundle's folder was made by the install and goes with it.
+        rm -rf "$(dirname "$bundle")/Other.vst3"
+        install_into "$stage"
+        uninstall_staged --remove-user-presets
+        [ ! -e "$(dirname "$bundle")" ] || fail "the empty plug-in folder is still there"
         ;;
 
     *)

@@ -84,3 +84,58 @@ TEST (DemoPictureTest, MeasuresTheLoudnessOfReferenceTonesAsTheStandardDoes)
 
     (void) folder.getFile().deleteRecursively();
 }
+
+// Where the sound falls below the spectrogram's floor (a tail dying away, silence after the last hit) the
+// picture fades into its background, with no black band and no hard edge between them.
+TEST (DemoPictureTest, TheSpectrogramFadesIntoThePictureBackgroundBelowItsFloor)
+{
+    const auto tool = findDrawingTool();
+
+    if (tool == juce::File())
+        GTEST_SKIP() << "the drawing tool is not built";
+
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto wav = folder.getFile().getChildFile ("tail.wav");
+    const auto png = folder.getFile().getChildFile ("tail.png");
+
+    // One second of tone, then four of silence: the right half of the spectrogram is below any floor.
+    {
+        juce::AudioBuffer<float> buffer (2, 5 * 44100);
+        buffer.clear();
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 44100; ++n)
+                buffer.setSample (
+                    c, n, (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * n / 44100.0)));
+
+        juce::WavAudioFormat wavFormat;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wavFormat.createWriterFor (wav.createOutputStream().release(), 44100.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+    }
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (
+        process.start (juce::StringArray { tool.getFullPathName(), wav.getFullPathName(), png.getFullPathName() }));
+    const auto output = process.readAllProcessOutput();
+    ASSERT_TRUE (process.waitForProcessToFinish (60000));
+    ASSERT_EQ (process.getExitCode(), 0u) << output;
+
+    const auto picture = juce::ImageFileFormat::loadFrom (png);
+    ASSERT_TRUE (picture.isValid());
+
+    // The page's own colour, in its top-left corner, and a column of the spectrogram (the picture's lowest
+    // plot, ending 10 pixels above the bottom) well inside the silence.
+    const auto background = picture.getPixelAt (2, 2);
+    const auto x = picture.getWidth() - 60;
+
+    for (int y = picture.getHeight() - 400; y < picture.getHeight() - 20; y += 20)
+    {
+        SCOPED_TRACE (y);
+        EXPECT_EQ (picture.getPixelAt (x, y).getARGB(), background.getARGB()) << "silence is drawn apart from the page";
+    }
+
+    (void) folder.getFile().deleteRecursively();
+}

@@ -152,6 +152,41 @@ $(cat "$work/out.txt")"
         [ -s "$work/out.wav" ] || fail "no WAV written"
         ;;
 
+    wav-formats)
+        # Each sample format gives a WAV whose header readers take without complaint: PCM with the plain
+        # header, float with the extension size a non-PCM format carries, and the frames the summary counts.
+        for bits in 16 24 32; do
+            run_host "$bundle" --bits "$bits" --seconds 0.5 --pattern "36:100@0" --render "$work/$bits.wav" \
+                > "$work/summary.txt" || fail "render at $bits bits failed"
+            /usr/bin/python3 - "$work/$bits.wav" "$bits" 22050 <<'PY' || fail "the $bits-bit WAV is not as it should be"
+import struct, sys
+path, bits, frames = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = open(path, "rb").read()
+assert data[0:4] == b"RIFF" and data[8:12] == b"WAVE", "not RIFF WAVE"
+assert struct.unpack_from("<I", data, 4)[0] == len(data) - 8, "RIFF size is not the file's"
+chunks, pos = {}, 12
+while pos + 8 <= len(data):
+    name, size = data[pos:pos + 4], struct.unpack_from("<I", data, pos + 4)[0]
+    chunks[name] = data[pos + 8:pos + 8 + size]
+    pos += 8 + size + (size & 1)
+fmt, samples = chunks[b"fmt "], chunks[b"data"]
+tag, channels, rate, perSecond, align, bitsPerSample = struct.unpack_from("<HHIIHH", fmt, 0)
+if bits == 32:
+    assert tag == 3 and len(fmt) >= 18, f"float header: tag {tag}, {len(fmt)} bytes"
+    assert struct.unpack_from("<H", fmt, 16)[0] == len(fmt) - 18, "the extension size is wrong"
+else:
+    assert tag == 1, f"PCM header: tag {tag}"
+assert (channels, rate, bitsPerSample, align) == (2, 44100, bits, 2 * bits // 8), fmt
+assert perSecond == rate * align, "bytes per second"
+assert len(samples) == frames * align, f"{len(samples)} data bytes for {frames} frames"
+PY
+            if command -v sox > /dev/null; then
+                sox "$work/$bits.wav" -n stat 2> "$work/sox.txt" || fail "sox cannot read the $bits-bit WAV"
+                ! grep -q WARN "$work/sox.txt" || fail "sox warns about the $bits-bit WAV: $(grep WARN "$work/sox.txt")"
+            fi
+        done
+        ;;
+
     midi-file)
         # A standard MIDI file (format 1, two tracks, 480 ticks per quarter at the default 120 bpm) plays its
         # note-ons; the render lasts until one second after the last event (a note-off at 1.5 s).

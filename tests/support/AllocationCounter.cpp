@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <new>
 #include <pthread.h>
 
@@ -291,6 +292,15 @@ void operator delete[] (void* p) noexcept
 {
     std::free (p);
 }
+
+// Without sized deallocation (clang's default) <new> leaves the sized forms undeclared; they are replaced
+// here all the same, for the code that is built with them.
+#if ! defined(__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
 
 void operator delete (void* p, std::size_t) noexcept
 {

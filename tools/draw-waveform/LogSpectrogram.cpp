@@ -13,13 +13,16 @@ namespace
     constexpr int fftSize = 1 << fftOrder;
     constexpr float floorDb = -100.0f;
 
-    // Black through violet and red to pale yellow, as level rises.
-    juce::Colour colourFor (float level)
+    // From the picture's background at the floor through violet and red to pale yellow, as level rises, so
+    // that a tail fades out into the page instead of ending at a black edge.
+    juce::Colour colourFor (float level, juce::Colour floorColour)
     {
-        const juce::Colour stops[] = {
-            juce::Colour (0xff000000), juce::Colour (0xff2b0b54), juce::Colour (0xff8a1f6e),
-            juce::Colour (0xffd9442f), juce::Colour (0xfff6a623), juce::Colour (0xfffff3b0)
-        };
+        const juce::Colour stops[] = { floorColour,
+                                       juce::Colour (0xff2b0b54),
+                                       juce::Colour (0xff8a1f6e),
+                                       juce::Colour (0xffd9442f),
+                                       juce::Colour (0xfff6a623),
+                                       juce::Colour (0xfffff3b0) };
         constexpr int numStops = (int) std::size (stops);
         const auto position = juce::jlimit (0.0f, 1.0f, level) * (float) (numStops - 1);
         const auto index = juce::jmin (numStops - 2, (int) position);
@@ -32,7 +35,8 @@ double positionOf (double hz, double sampleRate)
     return std::log (hz / lowestHz) / std::log (sampleRate * 0.5 / lowestHz);
 }
 
-juce::Image render (const juce::AudioBuffer<float>& audio, double sampleRate, int width, int height)
+juce::Image
+render (const juce::AudioBuffer<float>& audio, double sampleRate, int width, int height, juce::Colour floorColour)
 {
     const auto numFrames = audio.getNumSamples();
     juce::dsp::FFT fft (fftOrder);
@@ -68,7 +72,10 @@ juce::Image render (const juce::AudioBuffer<float>& audio, double sampleRate, in
     juce::Image image (juce::Image::RGB, width, height, true);
 
     if (loudest <= 0.0f)
+    {
+        image.clear (image.getBounds(), floorColour);
         return image;
+    }
 
     const auto binHz = sampleRate / fftSize;
     const auto topHz = sampleRate * 0.5;
@@ -86,7 +93,7 @@ juce::Image render (const juce::AudioBuffer<float>& audio, double sampleRate, in
             const auto* column = levels.data() + (size_t) x * (size_t) (fftSize / 2 + 1);
             const auto magnitude = column[bin] + fraction * (column[bin + 1] - column[bin]);
             const auto db = juce::Decibels::gainToDecibels (magnitude / loudest, floorDb);
-            image.setPixelAt (x, y, colourFor ((db - floorDb) / -floorDb));
+            image.setPixelAt (x, y, colourFor ((db - floorDb) / -floorDb, floorColour));
         }
     }
 

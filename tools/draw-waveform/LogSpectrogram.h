@@ -12,9 +12,11 @@ namespace LogSpectrogram
 constexpr double lowestHz = 20.0;
 
 /** An image of width x height: time left to right over the whole buffer, lowestHz at the bottom and half the
-    sample rate at the top. Silence draws black. width and height at least 1, sampleRate above 2 * lowestHz.
+    sample rate at the top. Levels at the floor and silence draw floorColour, the background the image is
+    shown on. width and height at least 1, sampleRate above 2 * lowestHz.
 */
-juce::Image render (const juce::AudioBuffer<float>& audio, double sampleRate, int width, int height);
+juce::Image
+render (const juce::AudioBuffer<float>& audio, double sampleRate, int width, int height, juce::Colour floorColour);
 
 /** Height above the bottom, 0..1, of frequency hz on the axis of render. */
 double positionOf (double hz, double sampleRate);

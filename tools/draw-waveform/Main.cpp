@@ -259,7 +259,8 @@ public:
     void drawSpectrogram (juce::Graphics& g, int top, int height) const
     {
         const juce::Rectangle<int> area (plotLeft, top, plotWidth, height);
-        g.drawImageAt (LogSpectrogram::render (audio, sampleRate, plotWidth, height), area.getX(), area.getY());
+        g.drawImageAt (
+            LogSpectrogram::render (audio, sampleRate, plotWidth, height, background), area.getX(), area.getY());
         g.setFont (juce::Font (11.0f));
 
         for (const auto hz : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
@@ -267,7 +268,8 @@ public:
             if (hz > sampleRate * 0.5)
                 break;
 
-            const auto y = (float) area.getBottom() - (float) LogSpectrogram::positionOf (hz, sampleRate) * height;
+            const auto y =
+                (float) area.getBottom() - (float) LogSpectrogram::positionOf (hz, sampleRate) * (float) height;
             g.setColour (label);
             g.drawText (hz < 1000.0 ? juce::String ((int) hz) + " Hz" : juce::String ((int) (hz / 1000.0)) + " kHz",
                         0,

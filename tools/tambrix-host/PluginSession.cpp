@@ -1,6 +1,7 @@
 #include "PluginSession.h"
 
 #include "EditorWindow.h"
+#include "FloatWavWriter.h"
 #include "presets/PresetLibrary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -272,8 +273,9 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
 
     const auto scale = static_cast<float> (options.editorScale);
     const auto naturalSize = editor->getLocalBounds();
-    const auto expectedSize = naturalSize.withSize (juce::roundToInt (naturalSize.getWidth() * scale),
-                                                    juce::roundToInt (naturalSize.getHeight() * scale));
+    const auto expectedSize =
+        naturalSize.withSize (juce::roundToInt (static_cast<float> (naturalSize.getWidth()) * scale),
+                              juce::roundToInt (static_cast<float> (naturalSize.getHeight()) * scale));
     auto isOk = true;
 
     {
@@ -435,9 +437,25 @@ bool PluginSession::render (const HostOptions& options, std::ostream& summary, j
         return false;
     }
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-        stream.get(), sampleRate, static_cast<unsigned int> (numOutputs), options.bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    if (options.bitsPerSample == 32)
+    {
+        // The float writer owns the stream from its construction, whether its header went out or not.
+        auto floatWriter = std::make_unique<FloatWavWriter> (stream.release(), sampleRate, numOutputs);
+
+        if (floatWriter->isOk())
+            writer = std::move (floatWriter);
+    }
+    else
+    {
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (
+            stream.get(), sampleRate, static_cast<unsigned int> (numOutputs), options.bitsPerSample, {}, 0));
+
+        if (writer != nullptr)
+            stream.release(); // the writer owns the stream now
+    }
 
     if (writer == nullptr)
     {
@@ -445,8 +463,6 @@ bool PluginSession::render (const HostOptions& options, std::ostream& summary, j
                 + juce::String (sampleRate) + " Hz";
         return false;
     }
-
-    stream.release(); // the writer owns the stream now
 
     instance->prepareToPlay (sampleRate, blockSize);
 
