@@ -127,8 +127,16 @@ TEST_F (PadViewTest, SettingsButtonOpensTheChooserAndChoosingTurnsTheKnobOrange)
     EXPECT_EQ (chooser().getParentComponent(), &host) << "the chooser opens on the host, not on the pad";
     EXPECT_EQ (chooser().getBounds(), juce::Rectangle<int> (0, 0, 605, 400));
 
+    // Closed again, so that a click that opened it would show.
+    clickAt (chooser().getBackButton(), { 16.0f, 16.0f });
+    ASSERT_EQ (host.getNumChildComponents(), 0);
     clickAt (padView.getSettingsButton(), { 33.0f, 16.0f });
-    EXPECT_EQ (host.getNumChildComponents(), 1) << "a release outside the button is no click";
+    EXPECT_EQ (host.getNumChildComponents(), 0) << "a release outside the button is no click";
+
+    clickAt (padView.getSettingsButton(), { 31.0f, 31.0f });
+    clickAt (padView.getSettingsButton(), { 31.0f, 31.0f });
+    ASSERT_EQ (host.getNumChildComponents(), 1) << "opened twice: the chooser alone, once, without a dimming plate";
+    EXPECT_EQ (host.getChildComponent (0), &chooser());
 
     padView.instrumentChanged (17);
     EXPECT_EQ (padView.getSoundPicture().getPixelAt (0, 0), padColour (17));

@@ -14,11 +14,25 @@ const char* const labelNames[] = { "background_title.png", "reverb_label.png", "
 class PluginContainerTest : public ::testing::Test
 {
 protected:
-    /** Panels of 400 x 300 pixels, labels of 40 x 20; one panel may be left out. */
-    std::unique_ptr<ZTStreamingUnarchiver> openArtwork (const juce::String& missing = {})
+    struct Picture
+    {
+        const char* name;
+        int w, h;
+        juce::Colour colour;
+    };
+
+    /** Panels of 400 x 300 pixels, labels of 40 x 20; one panel may be left out, and pictures may be given
+        sizes and colours of their own.
+    */
+    std::unique_ptr<ZTStreamingUnarchiver> openArtwork (const juce::String& missing = {},
+                                                        std::initializer_list<Picture> replaced = {})
     {
         const auto add = [&] (const char* name, int w, int h, juce::Colour colour)
         {
+            for (const auto& picture : replaced)
+                if (juce::String (picture.name) == name)
+                    return (void) assets.addPicture (name, picture.w, picture.h, picture.colour);
+
             if (missing != name)
                 assets.addPicture (name, w, h, colour);
         };
@@ -100,6 +114,41 @@ TEST_F (PluginContainerTest, PanelsLandWhereTheReverbPanelsSizePutsThem)
         container.paint (g);
     }
     TestImages::saveForInspection (window, "container");
+}
+
+TEST_F (PluginContainerTest, TitleStripProductTitleLogoAndMasterLabelHangFromTheRightEdges)
+{
+    // Sizes of their own and colours no other picture has, so each shows where it landed.
+    const juce::Colour strip (0xffa01010), title (0xff10a010), logo (0xff1010a0), masterLabel (0xffa0a010);
+    auto archive = openArtwork ({},
+                                { { "background_title.png", 200, 40, strip },
+                                  { "tambrix_title.png", 120, 30, title },
+                                  { "zeltr_logo.png", 60, 40, logo },
+                                  { "master_label.png", 80, 20, masterLabel } });
+    container.loadSectionImages (*archive);
+    container.setBounds (0, 0, 1176, 400);
+    TestImages::saveForInspection (container.getBakedImage(), "container-lower-right");
+
+    struct Case
+    {
+        juce::Colour colour;
+        juce::Rectangle<float> design;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { strip, { 1071, 379, 102, 18 }, "title strip: 5 from the right, 1 from the bottom, 2 wider, 2 lower" },
+        { title, { 1056, 383, 60, 15 }, "product title: 60 from the right, 2 from the bottom, over the strip" },
+        { logo, { 1128, 346, 30, 20 }, "logo: 18 from the right, 34 from the bottom" },
+        { masterLabel, { 1056, 160, 40, 10 }, "master label: centred on the 200 units that end at the right edge" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        EXPECT_EQ (TestImages::findColour (container.getBakedImage(), c.colour).toString(),
+                   (c.design * 2.0f).toNearestInt().toString());
+    }
 }
 
 TEST_F (PluginContainerTest, MissingReverbPanelCountsAsZeroByZero)

@@ -2,6 +2,7 @@
 #include "editor/SoundTable.h"
 #include "editor/ValueTexts.h"
 #include "processor/TambrixAudioProcessor.h"
+#include "support/ComponentTesting.h"
 #include "support/SyntheticMouse.h"
 #include "support/TemporaryDataFolder.h"
 #include "support/TestImages.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -71,12 +73,136 @@ protected:
     void writePadPictures()
     {
         ZTArchiveWriter writer;
+        addPadPictures (writer);
+        data.writeFile ("appdata/Assets.zta", writer.toMemoryBlock());
+    }
 
+    // The pad pictures, the knob plates and the sound chooser's pictures, each in a colour of its own, so a
+    // render tells which picture a control shows.
+    void writeArtwork()
+    {
+        ZTArchiveWriter writer;
+        addPadPictures (writer);
+
+        const auto add = [&writer] (const juce::String& name, int w, int h, juce::Colour colour)
+        { writer.addEntry (name, TestImages::toPng (TestImages::solid (w, h, colour))); };
+
+        add ("knob_big.png", 90, 90, bigPlate);
+        add ("knob_big_top.png", 100, 100, bigTopPlate);
+        add ("knob_small.png", 80, 80, smallPlate);
+        add ("knob_small_no_top.png", 70, 70, smallNoTopPlate);
+        add ("list_scale9.png", 20, 20, juce::Colour (0xfff0f0e8));
+
+        for (int sound = 0; sound < SoundTable::numSounds; ++sound)
+        {
+            add (SoundTable::getLargePictureName (sound), 64, 64, largePictureColour (sound));
+            add (SoundTable::getListIconName (sound), 48, 48, listIconColour (sound));
+        }
+
+        data.writeFile ("appdata/Assets.zta", writer.toMemoryBlock());
+    }
+
+    static void addPadPictures (ZTArchiveWriter& writer)
+    {
         for (int sound = 0; sound < 30; ++sound)
             writer.addEntry (SoundTable::getPadPictureName (sound),
                              TestImages::toPng (TestImages::solid (8, 8, padPictureColour (sound))));
+    }
 
-        data.writeFile ("appdata/Assets.zta", writer.toMemoryBlock());
+    static juce::Colour largePictureColour (int sound)
+    {
+        return juce::Colour::fromHSV (static_cast<float> (sound) / 30.0f, 0.6f, 0.7f, 1.0f);
+    }
+
+    // Dark, so an icon drawn at less than full opacity over the light list differs by more than a rounding.
+    static juce::Colour listIconColour (int sound)
+    {
+        return juce::Colour::fromHSV (static_cast<float> (sound) / 30.0f, 0.9f, 0.3f, 1.0f);
+    }
+
+    static inline const juce::Colour bigPlate { 0xff3090b0 }, bigTopPlate { 0xffb09030 }, smallPlate { 0xff8040b0 },
+        smallNoTopPlate { 0xff40b080 };
+
+    static constexpr juce::uint32 orange = 0xffc7752e, teal = 0xff4d897b, green = 0xff447012, grey = 0xff454444;
+
+    // One knob as the window shows it: where it sits, the parameter it moves, its label, the plate baked under it
+    // and the look of its moving part.
+    struct KnobRow
+    {
+        juce::Rectangle<int> bounds;
+        const char* parameter;
+        const char* label;
+        juce::Colour plate;
+        juce::uint32 colour;
+        bool isDotStyle;
+        float lineWidth;
+        float labelOffsetY;
+        const char* why;
+    };
+
+    // Finds each knob where a click at the middle of its place lands, among the children of parent.
+    template <size_t numRows>
+    void expectKnobs (juce::Component& parent, const KnobRow (&rows)[numRows], const juce::String& renderName)
+    {
+        const auto picture = ComponentTesting::render (parent);
+        TestImages::saveForInspection (picture, renderName);
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.why);
+            const auto centre = row.bounds.getCentre();
+            auto* knob = dynamic_cast<TambrixKnob*> (parent.getComponentAt (centre));
+            ASSERT_NE (knob, nullptr) << "a knob answers a click at the middle of its place";
+            EXPECT_EQ (knob->getBounds(), row.bounds);
+            EXPECT_EQ (parametersMovedByDragging (*knob), std::vector<std::string> { row.parameter });
+            EXPECT_EQ (knob->label, juce::String (row.label));
+            EXPECT_EQ (picture.getPixelAt (centre.x, centre.y), row.plate) << "the plate baked under its middle";
+            EXPECT_EQ (knob->colour, juce::Colour (row.colour));
+            EXPECT_EQ (knob->dotStyle, row.isDotStyle);
+            EXPECT_EQ (knob->lineWidth, row.lineWidth);
+            EXPECT_EQ (knob->style.offsetY, row.labelOffsetY);
+            EXPECT_EQ (knob->style.placement, ZTPlacement::below);
+            EXPECT_EQ (knob->style.textColour, juce::Colour (0xd0040404));
+        }
+    }
+
+    // Every parameter at the middle of its range, so a drag either way moves whichever a control binds.
+    void setEveryParameterToHalf()
+    {
+        for (auto* parameter : processor->getParameters())
+            parameter->setValueNotifyingHost (0.5f);
+
+        editor->timerCallback();
+    }
+
+    // The names of the parameters that a drag up on control moves; they are put back afterwards.
+    std::vector<std::string> parametersMovedByDragging (juce::Component& control)
+    {
+        const auto& parameters = processor->getParameters();
+        std::vector<float> before;
+
+        for (auto* parameter : parameters)
+            before.push_back (parameter->getValue());
+
+        const auto x = static_cast<float> (control.getWidth()) / 2.0f;
+        const auto y = static_cast<float> (control.getHeight()) / 2.0f;
+        control.mouseDown (SyntheticMouse::at (control, x, y + 10.0f));
+        control.mouseDrag (SyntheticMouse::at (control, x, y - 10.0f));
+        control.mouseUp (SyntheticMouse::at (control, x, y - 10.0f));
+
+        std::vector<std::string> moved;
+
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            if (parameters[i]->getValue() != before[static_cast<size_t> (i)])
+            {
+                moved.push_back (parameters[i]->getName (100).toStdString());
+                parameters[i]->setValueNotifyingHost (before[static_cast<size_t> (i)]);
+            }
+        }
+
+        editor->timerCallback();
+        return moved;
     }
 
     std::unique_ptr<TambrixAudioProcessor> makeProcessor() const
@@ -558,5 +684,141 @@ TEST_F (TambrixAudioProcessorEditorTest, WorksWithoutTheAssetArchive)
     const auto before = processor->getParameters()[0]->getValue();
     dial.mouseWheelMove (SyntheticMouse::at (dial, 10.0f, 10.0f), SyntheticMouse::wheel (0.25f));
     EXPECT_NE (processor->getParameters()[0]->getValue(), before);
+}
+
+TEST_F (TambrixAudioProcessorEditorTest, EachKnobOfTheMainViewBindsItsParameterWithItsPlateLabelAndLook)
+{
+    writeArtwork();
+    open();
+    editor->setVisible (true); // hit testing only finds visible components
+    setEveryParameterToHalf();
+
+    const KnobRow rows[] = {
+        { { 808, 308, 51, 51 }, "Dirt Level", "LEVEL", bigPlate, orange, false, 2.0f, 15.0f, "the dirt LEVEL" },
+        { { 787, 81, 51, 51 }, "Reverb Level", "LEVEL", bigPlate, orange, false, 2.0f, 15.0f, "the reverb LEVEL" },
+        { { 653, 81, 51, 51 }, "Reverb Decay", "DECAY", bigPlate, teal, false, 2.0f, 15.0f, "DECAY" },
+        { { 639, 308, 51, 51 }, "Dirt Squeeze Amount", "SQUEEZE", bigPlate, teal, false, 2.0f, 15.0f, "SQUEEZE" },
+        { { 723, 254, 51, 51 }, "Dirt Dist Amount", "DISTORTION", bigPlate, green, false, 2.0f, 15.0f, "DISTORTION" },
+        { { 909, 48, 57, 57 }, "Tone Low Gain", "BASS", bigTopPlate, grey, true, 6.0f, 3.0f, "BASS, a raised label" },
+        { { 1003, 48, 57, 57 }, "Tone Mid Gain", "MID", bigTopPlate, grey, true, 6.0f, 3.0f, "MID" },
+        { { 1097, 48, 57, 57 }, "Tone High Gain", "TREBLE", bigTopPlate, grey, true, 6.0f, 3.0f, "TREBLE" },
+    };
+
+    expectKnobs (editor->getContainer(), rows, "editor-knob-plates");
+
+    // The master dial draws itself whole: no plate and no label.
+    auto* dial = dynamic_cast<MasterGain*> (editor->getContainer().getComponentAt (1031, 283));
+    ASSERT_NE (dial, nullptr);
+    EXPECT_EQ (dial->getBounds(), juce::Rectangle<int> (906, 238, 250, 90));
+    EXPECT_EQ (parametersMovedByDragging (*dial), std::vector<std::string> { "Main Volume" });
+    EXPECT_FALSE (dial->plate.isValid());
+    EXPECT_TRUE (dial->label.isEmpty());
+}
+
+TEST_F (TambrixAudioProcessorEditorTest, EachKnobOfTheSoundChooserBindsItsPadsParameterWithItsPlateLabelAndLook)
+{
+    writeArtwork();
+    open();
+    editor->setVisible (true);
+    setEveryParameterToHalf();
+
+    // Pad 5's chooser, opened as a user opens it; pad 5's parameters carry the prefix "F ".
+    click (editor->getPad (5).getSettingsButton());
+    auto& chooser = editor->getPad (5).getSoundChooser();
+    ASSERT_EQ (chooser.getParentComponent(), &editor->getContainer());
+
+    const KnobRow rows[] = {
+        { { 204, 72, 42, 42 }, "F Gain", "GAIN", smallNoTopPlate, orange, false, 2.0f, 15.0f, "GAIN" },
+        { { 276, 69, 48, 48 }, "F Pan", "PAN", smallPlate, grey, true, 5.0f, 8.0f, "PAN" },
+        { { 365, 69, 48, 48 }, "F Pitch", "PITCH", smallPlate, grey, true, 5.0f, 8.0f, "PITCH" },
+        { { 532, 72, 42, 42 }, "F Transient", "TRANSIENT", smallNoTopPlate, teal, false, 2.0f, 15.0f, "TRANSIENT" },
+        { { 457, 72, 42, 42 }, "F Decay", "DECAY", smallNoTopPlate, teal, false, 2.0f, 15.0f, "DECAY" },
+        { { 534, 197, 42, 42 }, "F Velocity Range", "RANGE", smallNoTopPlate, green, false, 2.0f, 15.0f, "RANGE" },
+        { { 446, 197, 42, 42 },
+          "F Velocity Gain Curve",
+          "GAIN CURVE",
+          smallNoTopPlate,
+          green,
+          false,
+          2.0f,
+          15.0f,
+          "GAIN CURVE" },
+        { { 273, 306, 48, 48 }, "F Low Shelf Gain", "LOW SHELF", smallPlate, grey, true, 5.0f, 8.0f, "LOW SHELF" },
+        { { 348, 306, 48, 48 }, "F High Shelf Gain", "HIGH SHELF", smallPlate, grey, true, 5.0f, 8.0f, "HIGH SHELF" },
+        { { 456, 309, 42, 42 }, "F Reverb Send Gain", "REVERB", smallNoTopPlate, green, false, 2.0f, 15.0f, "REVERB" },
+        { { 528, 306, 48, 48 },
+          "F Dirt Mix",
+          "CLEAN/DIRTY",
+          smallNoTopPlate,
+          grey,
+          true,
+          5.0f,
+          8.0f,
+          "CLEAN/DIRTY: the plate without a top, yet a raised label" },
+    };
+
+    expectKnobs (chooser, rows, "editor-chooser-knob-plates");
+}
+
+TEST_F (TambrixAudioProcessorEditorTest, RestoredSoundsReachTheChoosersRowScrollAndLargePicture)
+{
+    writeArtwork();
+    open();
+    editor->setVisible (true);
+
+    // Pad 5's chooser is open when the state arrives, pad 7's is closed.
+    click (editor->getPad (5).getSettingsButton());
+    auto& openChooser = editor->getPad (5).getSoundChooser();
+    auto& closedChooser = editor->getPad (7).getSoundChooser();
+    ASSERT_EQ (openChooser.getParentComponent(), &editor->getContainer());
+    ASSERT_EQ (closedChooser.getParentComponent(), nullptr);
+
+    juce::MemoryBlock state;
+    processor->writeState (state, true);
+    writeInt (state, 4 * 5, 20);
+    writeInt (state, 4 * 7, 11);
+    processor->readState (state.getData(), (int) state.getSize(), true);
+    processor->dispatchPendingMessages();
+
+    // The second chooser opens as the window opens it, after the restore.
+    click (editor->getPad (7).getSettingsButton());
+    ASSERT_EQ (closedChooser.getParentComponent(), &editor->getContainer());
+
+    struct Case
+    {
+        InstrumentView* chooser;
+        int sound;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { &openChooser, 20, "open while the state was restored" },
+        { &closedChooser, 11, "opened after the restore" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        auto& list = c.chooser->getSoundList();
+        auto* row = list.getItem (c.sound);
+        ASSERT_NE (row, nullptr);
+
+        for (int i = 0; i < list.getNumItems(); ++i)
+            EXPECT_EQ (list.getItem (i)->selected, i == c.sound) << "row " << i;
+
+        // What the page shows: the row at the top of the list's view, its icon opaque, and the large picture.
+        const auto rowArea = c.chooser->getLocalArea (row, row->getLocalBounds());
+        const auto viewArea = c.chooser->getLocalArea (&list.scrollView, list.scrollView.getLocalBounds());
+        EXPECT_EQ (rowArea.getY(), viewArea.getY()) << "scrolled to the top of the view";
+
+        const auto page = ComponentTesting::render (*c.chooser);
+        TestImages::saveForInspection (page, "editor-chooser-restored-" + juce::String (c.sound));
+        EXPECT_EQ (page.getPixelAt (rowArea.getX() + 17, rowArea.getCentreY()), listIconColour (c.sound))
+            << "the row's icon, 24 wide, 5 in";
+        EXPECT_EQ (page.getPixelAt (rowArea.getX() + 17, rowArea.getCentreY() + 28), listIconColour (c.sound + 1))
+            << "the next row's icon, opaque under the unselected rows' translucent text colour";
+        EXPECT_EQ (page.getPixelAt (100, 80), largePictureColour (c.sound)) << "the large picture";
+        EXPECT_EQ (processor->padSounds[5].load(), 20) << "nothing was written back";
+    }
 }
 } // namespace

@@ -107,6 +107,56 @@ TEST (TambrixKnobTest, ValueArcGrowsFromTheLeftEndOverTheTrack)
     EXPECT_EQ (dot.getPixelAt (8, 8).getAlpha(), 0) << "no track in dot style";
 }
 
+TEST (TambrixKnobTest, SweepsFromStraightUpToJustShortOfTheBottomEachWay)
+{
+    // A knob large enough for a few hundredths of a radian to move its drawing by whole pixels: the dot runs on
+    // a circle of radius 96 and the arc on one of radius 98, both around (100, 100).
+    TambrixKnob knob;
+    knob.setBounds (0, 0, 200, 200);
+    knob.colour = juce::Colour (0xffc7752e);
+
+    const auto onCircle = [] (float radius, float angle) {
+        return juce::Point<float> (100.0f + radius * std::sin (angle), 100.0f - radius * std::cos (angle)).roundToInt();
+    };
+
+    constexpr auto range = 2.2061944f; // 3 pi / 4 - 0.15, about 126.4 degrees
+
+    struct Case
+    {
+        float value;
+        bool isDotStyle;
+        float angle;
+        bool isPainted;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 1.0f, true, range, true, "at 1 the dot sits at the end of the range" },
+        { 0.0f, true, -range, true, "at 0 it mirrors to the left" },
+        { 0.5f, true, 0.0f, true, "at 0.5 it is straight up" },
+        { 1.0f,
+          true,
+          3.0f * juce::MathConstants<float>::pi / 4.0f,
+          false,
+          "not at the plain image knob's 135 degrees" },
+        { 1.0f, false, range - 0.05f, true, "at 1 the value arc reaches the end of the range" },
+        { 1.0f, false, range + 0.05f, false, "and stops there, above the plate's lower edge" },
+        { 0.0f, false, -range - 0.05f, false, "the track starts at the other end" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        knob.dotStyle = c.isDotStyle;
+        knob.lineWidth = c.isDotStyle ? 4.0f : 2.0f;
+        const auto image = renderAtValue (knob, knob, c.value);
+        EXPECT_FLOAT_EQ (knob.getAngle(), (2.0f * c.value - 1.0f) * range);
+
+        const auto point = onCircle (c.isDotStyle ? 96.0f : 98.0f, c.angle);
+        EXPECT_EQ (image.getPixelAt (point.x, point.y).getAlpha() > 0, c.isPainted) << point.toString();
+    }
+}
+
 TEST (MasterGainTest, NeedlePointsAtTheValueOnTheRim)
 {
     MasterGain dial;

@@ -216,3 +216,52 @@ TEST_F (ZTBackgroundTest, FillsAndStretchesTheBackgroundArtUnderEverything)
     EXPECT_EQ (TestImages::findColour (background.getCurrentImage(), juce::Colours::yellow),
                juce::Rectangle<int> (0, 0, 40, 20));
 }
+
+TEST_F (ZTBackgroundTest, PicturesStayOpaqueOverATransparentOrTranslucentFill)
+{
+    // Draws a picture without choosing a colour first, as the containers' artwork does.
+    struct PictureDelegate final : public ZTBackground::Delegate
+    {
+        void drawBackground (juce::Graphics& g, float, float) override
+        {
+            g.drawImage (TestImages::solid (4, 4, juce::Colours::blue), { 2.0f, 1.0f, 4.0f, 3.0f });
+        }
+    };
+
+    struct Case
+    {
+        juce::Colour fill;
+        bool hasBackgroundImage;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { juce::Colours::transparentBlack, true, "a popup's transparent fill under the background art" },
+        { juce::Colours::transparentBlack, false, "a transparent fill under the delegate's picture" },
+        { juce::Colour (0x80ff0000), true, "a half-transparent fill" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        PictureDelegate delegate;
+        ZTBackground background;
+        juce::Component owner;
+        background.fillColour = c.fill;
+        background.delegate = &delegate;
+
+        if (c.hasBackgroundImage)
+            background.backgroundImage = TestImages::solid (4, 2, juce::Colours::yellow);
+
+        background.bake (owner, 20.0f, 10.0f);
+        const auto& picture = background.getCurrentImage();
+        EXPECT_EQ (TestImages::findColour (picture, juce::Colours::blue).toString(), "4 2 8 6")
+            << "the delegate's picture, at full opacity";
+
+        if (c.hasBackgroundImage)
+        {
+            EXPECT_EQ (picture.getPixelAt (30, 15), juce::Colours::yellow) << "the background art, at full opacity";
+            EXPECT_EQ (TestImages::findColour (picture, juce::Colours::yellow).toString(), "0 0 40 20");
+        }
+    }
+}

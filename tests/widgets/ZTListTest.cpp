@@ -225,3 +225,41 @@ TEST_F (ZTListTest, DrawsRowsInTheirStateColours)
         EXPECT_EQ (canvas.getPixelAt (row.getWidth() / 2, row.getHeight() / 2), c.expected);
     }
 }
+
+TEST_F (ZTListTest, DrawsIconsOpaqueWhateverTheAlphaOfTheRowsColours)
+{
+    build (2, makeStyle (&button, 1, 0.0f, false), { 0, 0, 110, 60 });
+    auto& row = *list.getItem (1); // 100 x 20, a lime icon 8 x 16 at 2 from the right: (90, 2)
+
+    struct Case
+    {
+        const char* text;
+        bool selected;
+        juce::Colour textColour;
+        juce::Colour backgroundColour;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "Row 1", false, juce::Colour (0x80ffffff), juce::Colour(), "half-transparent text" },
+        { "Row 1", true, juce::Colour (0x20ffffff), juce::Colour (0x40000000), "selected: faint text on a shade" },
+        { "", false, juce::Colours::white, juce::Colour(), "no text: the transparent background's colour is current" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        row.text = c.text;
+        row.selected = c.selected;
+        row.textStyle.textColour = c.textColour;
+        row.textStyle.selectedTextColour = c.textColour;
+        row.textStyle.backgroundColour = c.backgroundColour;
+        row.textStyle.selectedBackgroundColour = c.backgroundColour;
+
+        juce::Image canvas (juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
+        juce::Graphics g (canvas);
+        row.paint (g);
+        EXPECT_EQ (TestImages::findColour (canvas, juce::Colours::lime).toString(), "90 2 8 16");
+        EXPECT_EQ (canvas.getPixelAt (94, 10), juce::Colours::lime);
+    }
+}

@@ -216,3 +216,28 @@ TEST (ZTPopupViewTest, DrawsItsFrameFromNinePieces)
     tiny.show(); // a picture smaller than its pieces, on a popup smaller than its corners: nothing breaks
     EXPECT_TRUE (tiny.background.getCurrentImage().isValid());
 }
+
+TEST (ZTPopupViewTest, DrawsItsFrameOpaqueWhateverColourItsBakerLeftCurrent)
+{
+    // 20 x 20 frame picture: red corners and edges, a grey centre pixel at (10, 10).
+    auto frame = TestImages::solid (20, 20, juce::Colours::red);
+    frame.setPixelAt (10, 10, juce::Colour (0xff808080));
+
+    ZTPopupView popup;
+    popup.setup (nullptr, frame, juce::Colours::black, juce::Colours::white, false);
+    ASSERT_EQ (popup.cornerWidth, 5.0f);
+
+    for (const auto current : { juce::Colours::transparentBlack, juce::Colour (0x40ffffff) })
+    {
+        SCOPED_TRACE ("current colour 0x" + current.toDisplayString (true));
+        juce::Image canvas (juce::Image::ARGB, 40, 30, true);
+        juce::Graphics g (canvas);
+        g.setColour (current);
+        popup.drawBackground (g, 40.0f, 30.0f);
+
+        EXPECT_EQ (canvas.getPixelAt (2, 2), juce::Colours::red) << "top-left corner";
+        EXPECT_EQ (canvas.getPixelAt (20, 2), juce::Colours::red) << "top edge";
+        EXPECT_EQ (canvas.getPixelAt (37, 27), juce::Colours::red) << "bottom-right corner";
+        EXPECT_EQ (canvas.getPixelAt (20, 15), juce::Colour (0xff808080)) << "the centre";
+    }
+}
