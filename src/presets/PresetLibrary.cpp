@@ -30,10 +30,10 @@ bool findPayload (const uint8_t* bytes, size_t n, size_t& payloadStart) noexcept
         return n == static_cast<size_t> (PresetLibrary::legacyPresetSize);
     }
 
-    // A version this library does not write would be applied as garbage.
+    // The version word is written but never tested: the state reader clamps and sanitises whatever it reads,
+    // so refusing a version would only make a user's files vanish.
     if (n <= static_cast<size_t> (PresetLibrary::headerSize)
-        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode
-        || readLittleEndian32 (bytes + 8) != PresetLibrary::formatVersion || readLittleEndian32 (bytes + 12) != n)
+        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode || readLittleEndian32 (bytes + 12) != n)
         return false;
 
     payloadStart = static_cast<size_t> (PresetLibrary::headerSize);

@@ -15,8 +15,8 @@
     folder).
 
     A preset file is a 16-byte header ('Zelt', 'Pq3w', format version, total length) followed by the
-    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too. A headed
-    file of any other version than formatVersion is not a preset.
+    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too. The version
+    word is written as formatVersion and never tested.
 
     Every method takes the library's own lock, so the host's state threads and the message thread may call
     it; never call it from the audio thread (it locks and does file I/O).

@@ -69,8 +69,8 @@ TEST_F (PresetFileTest, TellsPresetsByTheirHeaderOrLegacySize)
 
     const Case cases[] = {
         { headed, 16, "a saved 748-byte state block" },
-        { withWord (headed, 8, 0xDEADBEEF), -1, "a version the library does not know" },
-        { withWord (headed, 8, 0x00000001), -1, "the known version in the other byte order" },
+        { withWord (headed, 8, 0xDEADBEEF), 16, "the version word is never tested" },
+        { withWord (headed, 8, 0x00000001), 16, "nor is its byte order" },
         { withWord (headed, 12, 765), -1, "length word one too large" },
         { withWord (headed, 12, 763), -1, "length word one too small" },
         { withWord (headed, 4, 0x77337150), -1, "plug-in code in the wrong byte order" },

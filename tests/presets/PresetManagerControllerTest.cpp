@@ -129,6 +129,35 @@ TEST_F (PresetManagerControllerTest, ExportToAFolderOrACancelledDialogWritesNoth
     EXPECT_EQ (data.getFolder().getChildFile ("Elsewhere").getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
+TEST_F (PresetManagerControllerTest, PresetsOfAnotherFormatVersionAreListedLoadedAndImported)
+{
+    // The reader clamps whatever it reads, so a file of another version is applied like any other.
+    const auto withVersion = [] (const juce::File& file, uint32_t version)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes));
+        PresetTestFiles::put32 (bytes, 8, version);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    };
+
+    withVersion (writeUserPreset ("Future.tambrixpreset", 0.45f), 0x02000000);
+    library().scanBank (userBank);
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Future, Mine");
+
+    clickRow (view().getPresetList(), "Future");
+    EXPECT_NEAR (volume(), 0.45f, 1.0e-6f);
+    EXPECT_EQ (bar().getShownPreset().name, "Future");
+
+    setVolume (0.1f);
+    chooserAnswer = withVersion (writeUserPreset ("Old.tambrixpreset", 0.35f), 0x00000001);
+    clickAndDeliver (view().getPanel().getImportButton());
+    EXPECT_NEAR (volume(), 0.35f, 1.0e-6f);
+    EXPECT_EQ (bar().getShownPreset().name, "Old");
+}
+
 TEST_F (PresetManagerControllerTest, LoadingAPresetRemovedFromDiskChangesNothing)
 {
     open();
