@@ -63,6 +63,18 @@ juce::String getPresetFileName (const juce::String& name)
 }
 } // namespace
 
+juce::String PresetLibrary::makeShownName (const juce::String& fileName, bool keepPrefix)
+{
+    const auto name = makeDisplayName (fileName, keepPrefix);
+
+    if (name.isNotEmpty())
+        return name;
+
+    // "...", or a factory prefix alone, would be a blank row nobody could pick out.
+    const auto stem = fileName.upToLastOccurrenceOf (".", false, false);
+    return stem.isNotEmpty() ? stem : fileName;
+}
+
 PresetLibrary::PresetLibrary()
 {
     rescan();
@@ -136,7 +148,7 @@ bool PresetLibrary::scanBank (int bankIndex)
             continue;
 
         const juce::File file (path);
-        const auto name = makeDisplayName (file.getFileName(), bank.writable);
+        const auto name = makeShownName (file.getFileName(), bank.writable);
 
         // Names that differ only in case (sorted next to each other) are one file on the target platform;
         // a save killed before it removed the old spelling leaves both, and the newer one is the save.

@@ -55,6 +55,11 @@ public:
     */
     static juce::String makeDisplayName (const juce::String& name, bool keepPrefix);
 
+    /** The name a preset file is listed under: its display name, or, when that would be empty ("...", a
+        factory prefix alone), the file name less its extension (the whole file name when nothing else is left).
+    */
+    static juce::String makeShownName (const juce::String& fileName, bool keepPrefix);
+
     juce::Array<PresetBank> getBanks() const;
     int getNumBanks() const;
     /** The display name of a bank, empty when out of range. */

@@ -246,6 +246,27 @@ TEST_F (PresetManagerViewTest, DeletesAUserPresetOnlyAfterConfirmation)
     EXPECT_EQ (library().getBanks()[0].presets.size(), 2);
 }
 
+TEST_F (PresetManagerViewTest, PresetsWhoseShownNameWouldBeEmptyAreShownByTheirFileName)
+{
+    writeUserPreset ("....tambrixpreset", 0.41f);
+    writeUserPreset (".....tambrixpreset", 0.42f);
+    data.writeFile ("Factory Presets/02_Kits/02_.tambrixpreset",
+                    *library().readPresetFile (0, 0)); // a prefix alone: the factory shows no name either
+    library().scanBank (1);
+    library().scanBank (userBank);
+
+    open();
+    clickRow (view().getBankList(), "Kits");
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Dry, 02_");
+
+    clickRow (view().getBankList(), "User Presets");
+    EXPECT_EQ (rowsOf (view().getPresetList()), "...., ..., Mine");
+
+    clickRow (view().getPresetList(), "...");
+    EXPECT_NEAR (volume(), 0.41f, 1.0e-6f);
+    EXPECT_EQ (bar().getShownPreset().name, "...");
+}
+
 TEST_F (PresetManagerViewTest, DrawsTheOpenBrowserWithoutAnyArtwork)
 {
     open();
