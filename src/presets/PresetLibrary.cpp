@@ -150,25 +150,6 @@ bool PresetLibrary::scanBank (int bankIndex)
         const juce::File file (path);
         const auto name = makeShownName (file.getFileName(), bank.writable);
 
-        // Names that differ only in case (sorted next to each other) are one file on the target platform;
-        // a save killed before it removed the old spelling leaves both, and the newer one is the save.
-        if (! bank.presets.isEmpty())
-        {
-            auto& previous = bank.presets.getReference (bank.presets.size() - 1);
-            const juce::File previousFile (previous.path);
-
-            if (previousFile.getFileName().equalsIgnoreCase (file.getFileName()))
-            {
-                if (file.getLastModificationTime() > previousFile.getLastModificationTime())
-                {
-                    previous.name = name;
-                    previous.path = path;
-                }
-
-                continue;
-            }
-        }
-
         PresetRecord record;
         record.valid = true;
         record.name = name;
@@ -181,12 +162,14 @@ bool PresetLibrary::scanBank (int bankIndex)
 
     if (currentPreset.valid && currentPreset.bank == bankIndex)
     {
-        // A current preset whose file went away must not keep pointing at a stale index or path.
+        // A current preset whose file went away must not keep pointing at a stale index or path. It is found
+        // again by its file, not its shown name: "Take1.2" and "Take12" are both shown as Take12.
         currentPreset.valid = false;
+        const juce::File currentFile (currentPreset.path);
 
         for (const auto& record : bank.presets)
         {
-            if (record.name == currentPreset.name)
+            if (juce::File (record.path) == currentFile)
             {
                 currentPreset = record;
                 break;
@@ -507,25 +490,26 @@ juce::File PresetLibrary::getUserBankFolder() const
     return folder;
 }
 
-void PresetLibrary::removePresetsShownLike (const juce::File& keptFile) const
+bool PresetLibrary::isPresetNameTaken (const juce::String& name, int bank) const
 {
-    const auto keptName = keptFile.getFileName();
-    const auto shownAs = makeDisplayName (keptName, true);
+    const juce::ScopedLock scopedLock (lock);
 
-    for (const auto& path : ProductFolderLocator::listFolder (
-             keptFile.getParentDirectory(), juce::File::findFiles, juce::String ("*.") + fileExtension))
-    {
-        const juce::File other (path);
+    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! isValidPresetName (name))
+        return false;
 
-        if (other == keptFile)
-            continue;
+    const auto fileName = getPresetFileName (name);
 
-        // The same file on the target platform; any other preset shown under the same name would be
-        // mistaken for the saved one by the state's name lookup.
-        if (other.getFileName().equalsIgnoreCase (keptName)
-            || (makeDisplayName (other.getFileName(), true).equalsIgnoreCase (shownAs) && isValidPresetFile (path)))
-            other.deleteFile();
-    }
+    // The file system decides whether another spelling is the same file.
+    if (banks.getReference (bank).writable && getUserBankFolder().getChildFile (fileName).exists())
+        return true;
+
+    const auto shownName = makeShownName (fileName, banks.getReference (bank).writable);
+
+    for (const auto& record : banks.getReference (bank).presets)
+        if (record.name == shownName)
+            return true;
+
+    return false;
 }
 
 bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank)
@@ -548,13 +532,13 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
 
     addPresetHeader (stateBlock);
 
-    if (! locator.writeFile (userFolderName, fileName, stateBlock))
-        return false;
+    const auto isWritten = locator.writeFile (userFolderName, fileName, stateBlock);
 
-    // Saving "Big Kit" replaces "big kit", and "Take12" replaces "Take1.2": both are shown as the saved name.
-    removePresetsShownLike (target);
-
+    // Read again even after a failed write: the list then shows the bank as it is on disk.
     scanBank (bank);
+
+    if (! isWritten)
+        return false;
 
     // Found by file rather than by name: a name with dots is displayed without them ("Take1.2" as "Take12").
     for (const auto& record : banks.getReference (bank).presets)

@@ -42,9 +42,9 @@ public:
     void rescan();
 
     /** Reads one bank's folder again. False, keeping the bank's presets, when the bank or its folder is
-        missing. A valid current preset of this bank is re-bound by exact name to its new record, and
-        becomes invalid (keeping its name) when its name is no longer in the bank. Files whose names differ
-        only in case are one preset, the most recently modified. In the user bank, temporary files that a
+        missing. A valid current preset of this bank is re-bound by its file to its new record, and becomes
+        invalid (keeping its name) when its file is no longer in the bank. Files whose names differ only in
+        case are two presets where the file system keeps them apart. In the user bank, temporary files that a
         save killed mid-write left behind are deleted.
     */
     bool scanBank (int bank);
@@ -135,10 +135,10 @@ public:
         that is empty, "." or "..", starts with "~", ends with a dot or a space, holds "/", "\", a control
         character or any of <>:"|?*, or is a name Windows reserves for a device (CON, PRN, AUX, NUL, COM1-9,
         LPT1-9, with or without an extension), on every platform.
-        Otherwise the block gets its header (it keeps it whether or not the write succeeds). Every other preset
-        of the bank shown under the same name ignoring case ("big kit" for "Big Kit", "Take1.2" for "Take12")
-        is replaced, so the bank never shows two presets of one name. A failed write keeps the old
-        file, returns false and leaves the current preset unchanged.
+        Otherwise the block gets its header (it keeps it whether or not the write succeeds) and replaces the
+        content of exactly the file name + ".tambrixpreset"; no other file is touched, so a bank may show two
+        presets alike ("Take1.2" and "Take12" are both shown as Take12). The bank is read again either way. A
+        failed write keeps the old file, returns false and leaves the current preset unchanged.
     */
     bool savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank);
 
@@ -150,12 +150,18 @@ public:
     /** True when name can be saved as a preset file name (see savePreset). */
     static bool isValidPresetName (const juce::String& name);
 
+    /** True when saving name into bank would replace something or add a second preset shown alike: the bank's
+        folder holds the file of that name (as the file system matches names), or one of the bank's presets is
+        shown under the name that file would be shown under (exactly, letter case included). False for a name
+        isValidPresetName refuses and for a bank out of range.
+    */
+    bool isPresetNameTaken (const juce::String& name, int bank) const;
+
 private:
     static PresetRecord makeErrorRecord();
     std::unique_ptr<juce::MemoryBlock> loadBoundedFile (const juce::String& path) const;
     std::unique_ptr<juce::MemoryBlock> extractPayload (std::unique_ptr<juce::MemoryBlock> file) const;
     juce::File getUserBankFolder() const;
-    void removePresetsShownLike (const juce::File& keptFile) const;
 
     PresetRecord currentPreset;
     juce::Array<PresetBank> banks;

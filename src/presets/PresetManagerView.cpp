@@ -226,6 +226,7 @@ void PresetManagerView::saveClicked()
     const juce::File file (current.path);
     const auto name = current.path.isNotEmpty() ? file.getFileNameWithoutExtension() : current.name;
     library->savePreset (*state, name, current.bank);
+    showBank (current.bank);
 }
 
 void PresetManagerView::importClicked()
@@ -242,20 +243,7 @@ void PresetManagerView::exportClicked()
 
 bool PresetManagerView::presetNameExists (int bank, const juce::String& name)
 {
-    const auto banks = library->getBanks();
-
-    if (! juce::isPositiveAndBelow (bank, banks.size()))
-        return false;
-
-    // Compared as the save will find it: shown without dots and ignoring case, since the save replaces every
-    // preset shown so ("big kit" replaces "Big Kit"), and that replacement must take the Overwrite click.
-    const auto shownName = PresetLibrary::makeDisplayName (name + "." + PresetLibrary::fileExtension, true);
-
-    for (const auto& record : banks.getReference (bank).presets)
-        if (record.name.equalsIgnoreCase (shownName))
-            return true;
-
-    return false;
+    return library->isPresetNameTaken (name, bank);
 }
 
 void PresetManagerView::saveAsCancelled()

@@ -145,15 +145,24 @@ TEST_F (PresetManagerViewTest, SaveAsWritesANewUserPresetAndOverwriteReplacesIt)
     EXPECT_EQ (saveAs.getNameField().getText(), "Default");
     EXPECT_TRUE (saveAs.getSaveButton().isButtonEnabled()) << "the user bank has no Default";
 
-    // Saving would replace a preset shown under the same name in any letter case: that takes Overwrite.
-    for (const auto* twin : { "Mine", "MINE", "mi.ne" })
+    // A name whose file exists, or that is shown like an existing preset, takes Overwrite. Another letter case
+    // is another name, unless the file system makes it the same file.
+    const auto isCaseIgnored = userFile ("MINE").exists();
+
+    struct Twin
     {
-        SCOPED_TRACE (twin);
+        const char* name;
+        bool isOverwrite;
+    };
+
+    for (const auto& twin : { Twin { "Mine", true }, Twin { "Mi.ne", true }, Twin { "MINE", isCaseIgnored } })
+    {
+        SCOPED_TRACE (twin.name);
         saveAs.getNameField().selectAll();
-        type (saveAs.getNameField(), twin);
+        type (saveAs.getNameField(), twin.name);
         dispatchPendingMessages();
-        EXPECT_TRUE (saveAs.getOverwriteButton().isVisible());
-        EXPECT_FALSE (saveAs.getSaveButton().isVisible());
+        EXPECT_EQ (saveAs.getOverwriteButton().isVisible(), twin.isOverwrite);
+        EXPECT_EQ (saveAs.getSaveButton().isVisible(), ! twin.isOverwrite);
     }
 
     // A name no file can have keeps Save faded, so Return writes nothing.
@@ -244,6 +253,86 @@ TEST_F (PresetManagerViewTest, DeletesAUserPresetOnlyAfterConfirmation)
     controller->deletePreset (0, 0);
     EXPECT_TRUE (data.getFolder().getChildFile (presetFixtures[0].path).existsAsFile());
     EXPECT_EQ (library().getBanks()[0].presets.size(), 2);
+}
+
+TEST_F (PresetManagerViewTest, CaseTwinsAreTwoPresetsEachListedAndLoaded)
+{
+    writeUserPreset ("kick.tambrixpreset", 0.31f);
+    writeUserPreset ("Kick.tambrixpreset", 0.32f);
+
+    if (numUserFiles() != 3)
+        GTEST_SKIP() << "the file system ignores case, so the two names are one file";
+
+    library().scanBank (userBank);
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Kick, kick, Mine");
+
+    clickRow (view().getPresetList(), "kick");
+    EXPECT_NEAR (volume(), 0.31f, 1.0e-6f);
+    clickRow (view().getPresetList(), "Kick");
+    EXPECT_NEAR (volume(), 0.32f, 1.0e-6f);
+    EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Kick"));
+
+    setVolume (0.9f);
+    clickAndDeliver (view().getPanel().getSaveButton());
+    EXPECT_NEAR (volumeInFile (userFile ("Kick")), 0.9f, 1.0e-6f);
+    EXPECT_NEAR (volumeInFile (userFile ("kick")), 0.31f, 1.0e-6f) << "saving one twin leaves the other";
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Kick, kick, Mine");
+}
+
+TEST_F (PresetManagerViewTest, SaveWritesOnlyItsOwnFileAndOverwriteOnlyTheFileItNames)
+{
+    const auto dotted = writeUserPreset ("Take1.2.tambrixpreset", 0.3f);
+    const auto plain = writeUserPreset ("Take12.tambrixpreset", 0.4f);
+    library().scanBank (userBank);
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    ASSERT_EQ (rowsOf (view().getPresetList()), "Mine, Take12, Take12");
+
+    clickAndDeliver (*view().getPresetList().getRow (1));
+    ASSERT_NEAR (volume(), 0.3f, 1.0e-6f) << "the row of Take1.2";
+    setVolume (0.9f);
+    clickAndDeliver (view().getPanel().getSaveButton());
+
+    EXPECT_NEAR (volumeInFile (dotted), 0.9f, 1.0e-6f);
+    EXPECT_NEAR (volumeInFile (plain), 0.4f, 1.0e-6f) << "a preset shown under the same name is kept";
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Mine, Take12, Take12");
+    EXPECT_EQ (view().getPresetList().getNumRows(), numUserFiles()) << "one row per file on disk";
+    EXPECT_EQ (selectedTexts (view().getPresetList()).size(), 1);
+    EXPECT_TRUE (view().getPresetList().getRow (1)->isSelected());
+
+    struct Case
+    {
+        const char* typed;
+        float volume;
+        const char* why;
+    };
+
+    // Each name is shown as Take12, so each asks Overwrite; each writes only its own file.
+    const Case cases[] = {
+        { "Take12", 0.8f, "the file exists" },
+        { "Ta.ke12", 0.7f, "only the shown name exists" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto dottedBefore = volumeInFile (dotted);
+        setVolume (c.volume);
+        clickAndDeliver (view().getPanel().getSaveAsButton());
+        auto& saveAs = view().getSaveAs();
+        retypeName (saveAs, c.typed);
+        ASSERT_TRUE (saveAs.getOverwriteButton().isVisible());
+        clickAndDeliver (saveAs.getOverwriteButton());
+
+        EXPECT_NEAR (volumeInFile (userFile (c.typed)), c.volume, 1.0e-6f);
+        EXPECT_NEAR (volumeInFile (dotted), dottedBefore, 1.0e-6f);
+    }
+
+    EXPECT_NEAR (volumeInFile (plain), 0.8f, 1.0e-6f);
+    EXPECT_EQ (numUserFiles(), 4) << "no save deleted a file";
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Mine, Take12, Take12, Take12");
 }
 
 TEST_F (PresetManagerViewTest, PresetsWhoseShownNameWouldBeEmptyAreShownByTheirFileName)
