@@ -356,7 +356,7 @@ PresetRecord PresetLibrary::makeErrorRecord()
     return record;
 }
 
-PresetRecord PresetLibrary::selectNextPreset()
+PresetRecord PresetLibrary::findNextPreset() const
 {
     const juce::ScopedLock scopedLock (lock);
 
@@ -365,16 +365,16 @@ PresetRecord PresetLibrary::selectNextPreset()
 
     const auto bank = currentPreset.bank;
     const auto item = currentPreset.item;
+    const auto isLastOfBank = item + 1 == banks.getReference (bank).presets.size();
+    const auto nextBank = isLastOfBank ? bank + 1 : bank;
+    const auto nextItem = isLastOfBank ? 0 : item + 1;
 
-    if (item + 1 == banks.getReference (bank).presets.size())
-        selectPreset (bank + 1, 0);
-    else
-        selectPreset (bank, item + 1);
-
-    return currentPreset;
+    // An empty next bank is not looked past: the step stays put.
+    return isValidPresetIndex (nextBank, nextItem) ? banks.getReference (nextBank).presets.getReference (nextItem)
+                                                   : currentPreset;
 }
 
-PresetRecord PresetLibrary::selectPreviousPreset()
+PresetRecord PresetLibrary::findPreviousPreset() const
 {
     const juce::ScopedLock scopedLock (lock);
 
@@ -384,13 +384,34 @@ PresetRecord PresetLibrary::selectPreviousPreset()
 
     const auto bank = currentPreset.bank;
     const auto item = currentPreset.item;
+    const auto previousBank = item != 0 ? bank : bank - 1;
+    const auto previousItem = item != 0 ? item - 1 : banks.getReference (bank - 1).presets.size() - 1;
 
-    if (item != 0)
-        selectPreset (bank, item - 1);
-    else
-        selectPreset (bank - 1, banks.getReference (bank - 1).presets.size() - 1);
+    return isValidPresetIndex (previousBank, previousItem)
+               ? banks.getReference (previousBank).presets.getReference (previousItem)
+               : currentPreset;
+}
 
-    return currentPreset;
+PresetRecord PresetLibrary::selectNextPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+    const auto next = findNextPreset();
+
+    if (next.valid)
+        currentPreset = next;
+
+    return next;
+}
+
+PresetRecord PresetLibrary::selectPreviousPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+    const auto previous = findPreviousPreset();
+
+    if (previous.valid)
+        currentPreset = previous;
+
+    return previous;
 }
 
 void PresetLibrary::setCurrentPresetFromFile (const juce::String& fileName)

@@ -94,6 +94,14 @@ public:
     */
     bool hasNextPreset() const;
 
+    /** The preset selectNextPreset would step to, without stepping: the current preset when the next bank is
+        empty, the invalid "error" record when there is no next preset.
+    */
+    PresetRecord findNextPreset() const;
+
+    /** The preset selectPreviousPreset would step to, without stepping (as findNextPreset). */
+    PresetRecord findPreviousPreset() const;
+
     /** Steps to the next preset (the first of the next bank after a bank's last); returns the current preset,
         unchanged when the next bank is empty. Without a next preset returns an invalid record named "error".
     */

@@ -139,21 +139,37 @@ void PresetManagerView::stepTo (const PresetRecord& record)
     if (! record.valid)
         return;
 
+    // The library moves only once the preset is loaded, so a failed step leaves the bar, the host's state and
+    // the next Save on the preset the user hears.
+    if (delegate == nullptr || ! delegate->loadPreset (record.bank, record.item))
+    {
+        presetLoadFailed (record.bank);
+        return;
+    }
+
+    library->selectPreset (record.bank, record.item);
+
     if (record.bank != shownBank)
         showBank (record.bank);
 
-    if (delegate != nullptr && delegate->loadPreset (shownBank, record.item))
-        updateCurrentPreset (record);
+    updateCurrentPreset (library->getCurrentPreset());
+}
+
+void PresetManagerView::presetLoadFailed (int bank)
+{
+    // The file went away or changed under the list: show what the bank holds now.
+    library->scanBank (bank);
+    showBank (shownBank);
 }
 
 void PresetManagerView::selectNextPreset()
 {
-    stepTo (library->selectNextPreset());
+    stepTo (library->findNextPreset());
 }
 
 void PresetManagerView::selectPreviousPreset()
 {
-    stepTo (library->selectPreviousPreset());
+    stepTo (library->findPreviousPreset());
 }
 
 bool PresetManagerView::hasNextPreset()
@@ -178,11 +194,14 @@ void PresetManagerView::listItemSelected (int listId, int index)
         return;
     }
 
-    if (delegate != nullptr && delegate->loadPreset (shownBank, index))
+    if (delegate == nullptr || ! delegate->loadPreset (shownBank, index))
     {
-        library->selectPreset (shownBank, index);
-        updateCurrentPreset (library->getCurrentPreset());
+        presetLoadFailed (shownBank);
+        return;
     }
+
+    library->selectPreset (shownBank, index);
+    updateCurrentPreset (library->getCurrentPreset());
 }
 
 void PresetManagerView::listItemDeleteRequested (int listId, int index)

@@ -118,6 +118,7 @@ public:
 
 private:
     void stepTo (const PresetRecord& record);
+    void presetLoadFailed (int bank);
 
     PMModalDialogue dialogue { this, this };
     PMSaveAs saveAs { this };

@@ -110,6 +110,63 @@ TEST_F (PresetManagerViewTest, ArrowsStepAcrossBanksWhileTheLibraryHasANeighbour
     EXPECT_EQ (bar().getShownPreset().name, "Default");
 }
 
+TEST_F (PresetManagerViewTest, AFailedStepMovesNeitherTheCurrentPresetNorTheBar)
+{
+    writeUserPreset ("Zed.tambrixpreset", 0.95f);
+    library().scanBank (userBank);
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    clickRow (view().getPresetList(), "Mine");
+
+    struct Case
+    {
+        bool isNext;
+        juce::File gone;
+        int goneBank;
+        int numLeftInGoneBank;
+        float savedVolume;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { true, userFile ("Zed"), userBank, 1, 0.9f, "the next preset's file was deleted meanwhile" },
+        { false, data.getFolder().getChildFile (presetFixtures[2].path), 1, 0, 0.8f, "the previous, in another bank" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto applied = provider->numApplied;
+        ASSERT_TRUE (c.gone.deleteFile());
+        clickAndDeliver (c.isNext ? bar().getNextButton() : bar().getPreviousButton());
+
+        EXPECT_EQ (provider->numApplied, applied);
+        EXPECT_EQ (library().getCurrentPreset().name, "Mine");
+        EXPECT_TRUE (library().getCurrentPreset().valid);
+        EXPECT_EQ (bar().getShownPreset().name, "Mine");
+        EXPECT_EQ (view().getShownBank(), userBank);
+        EXPECT_EQ (rowsOf (view().getPresetList()), "Mine") << "the list is read again";
+        EXPECT_EQ (selectedTexts (view().getPresetList()), juce::StringArray ("Mine"));
+        EXPECT_EQ (library().getBanks()[c.goneBank].presets.size(), c.numLeftInGoneBank);
+
+        // Save writes the preset the bar shows, never the one the step failed to load.
+        setVolume (c.savedVolume);
+        clickAndDeliver (view().getPanel().getSaveButton());
+        EXPECT_NEAR (volumeInFile (userFile ("Mine")), c.savedVolume, 1.0e-6f);
+        EXPECT_FALSE (userFile ("Zed").exists());
+    }
+
+    EXPECT_FALSE (bar().getNextButton().isButtonEnabled()) << "Zed is gone";
+
+    // The host's state names the preset the bar shows.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    ASSERT_TRUE (library().selectPreset (0, 0));
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    dispatchPendingMessages();
+    EXPECT_EQ (library().getCurrentPreset().name, "Mine");
+}
+
 TEST_F (PresetManagerViewTest, SaveWritesOverTheCurrentUserPresetOnly)
 {
     open();
