@@ -63,8 +63,18 @@ void PMSaveAs::validateName()
     saveButton.setButtonEnabled (canSave);
 }
 
-void PMSaveAs::confirm()
+void PMSaveAs::confirm (bool isOverwrite)
 {
+    // The name was judged when it was typed; another instance may have saved it since. A Save that would now
+    // replace a file turns into the Overwrite question instead.
+    if (! isOverwrite)
+    {
+        validateName();
+
+        if (! saveButton.isVisible() || ! saveButton.isButtonEnabled())
+            return;
+    }
+
     if (delegate != nullptr)
         delegate->saveAsConfirmed (bank, nameField.getText(), pendingState.get());
 
@@ -82,7 +92,7 @@ void PMSaveAs::cancel()
 void PMSaveAs::buttonClicked (PMSimpleButton* button)
 {
     if (button == &saveButton || button == &overwriteButton)
-        confirm();
+        confirm (button == &overwriteButton);
     else if (button == &cancelButton)
         cancel();
 }
@@ -96,7 +106,7 @@ void PMSaveAs::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     // Return saves a new name only; overwriting always takes a click.
     if (saveButton.isVisible() && saveButton.isButtonEnabled())
-        confirm();
+        confirm (false);
 }
 
 void PMSaveAs::textEditorEscapeKeyPressed (juce::TextEditor&)

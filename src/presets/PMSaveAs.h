@@ -7,7 +7,8 @@
 #include <memory>
 
 /** The save-as box: a name field labelled PRESET NAME with Cancel and Save; Save turns into Overwrite while
-    the delegate says the target bank already holds the name.
+    the delegate says the target bank already holds the name. The name is judged again when Save is clicked,
+    so a file saved meanwhile (by another instance) turns the click into the Overwrite question.
 
     It owns the state captured when the box was shown until Save, Overwrite or Cancel (or Escape, or Return
     on a live Save) end the showing, or the owner releases it. Save stays faded for names shorter than two
@@ -21,6 +22,7 @@ public:
     {
     public:
         virtual ~Delegate() = default;
+        /** True when saving name into bank would replace a file or add a preset shown like another. */
         virtual bool presetNameExists (int bank, const juce::String& name) = 0;
         virtual void saveAsCancelled() = 0;
         /** state is the block captured at show; the box frees it after this returns. */
@@ -56,7 +58,7 @@ public:
     void resized() override;
 
 private:
-    void confirm();
+    void confirm (bool isOverwrite);
     void cancel();
 
     juce::Image labelImage;

@@ -112,8 +112,17 @@ void PresetManagerView::updateCurrentPreset (PresetRecord record)
     panel.setCurrentPreset (std::move (record));
 }
 
+void PresetManagerView::rescanUserBank()
+{
+    // Another instance, or the user's file manager, may have changed the user bank since it was last read.
+    library->scanBank (library->getFirstWritableBankIndex());
+    showBank (shownBank);
+}
+
 void PresetManagerView::openPresetManager()
 {
+    rescanUserBank();
+
     backgroundPlate.setBounds (0, 0, host->getWidth(), host->getHeight());
     backgroundPlate.setVisible (true);
     host->addAndMakeVisible (backgroundPlate);
@@ -220,6 +229,7 @@ void PresetManagerView::dialogueFinished (PMModalDialogue*, int result, int bank
 
 void PresetManagerView::saveAsClicked()
 {
+    rescanUserBank();
     const auto current = library->getCurrentPreset();
     auto state = delegate != nullptr ? delegate->getCurrentState() : nullptr;
     saveAs.show (library->getFirstWritableBankIndex(), current, std::move (state));

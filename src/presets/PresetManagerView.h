@@ -21,8 +21,9 @@ public:
 /** The preset browser: the banks on the left, the presets of the shown bank on the right, the button panel,
     and the save-as and delete overlays. It owns the preset bar, which the host lays out itself.
 
-    Opening adds a dim plate and the view to the host; a click on the plate closes it again. The view reads
-    and changes the library directly and leaves loading, capturing, importing, exporting and deleting to its
+    Opening adds a dim plate and the view to the host; a click on the plate closes it again. Opening and Save
+    as... read the user bank again, since another instance may share it. The view reads and changes the
+    library directly and leaves loading, capturing, importing, exporting and deleting to its
     delegate. Message thread only; the library, the host and the delegate must outlive the view.
 */
 class PresetManagerView final : public juce::Component,
@@ -119,6 +120,7 @@ public:
 private:
     void stepTo (const PresetRecord& record);
     void presetLoadFailed (int bank);
+    void rescanUserBank();
 
     PMModalDialogue dialogue { this, this };
     PMSaveAs saveAs { this };
