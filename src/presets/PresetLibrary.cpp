@@ -484,6 +484,11 @@ void PresetLibrary::addPresetHeader (juce::MemoryBlock& block)
     block.insert (header, sizeof (header), 0);
 }
 
+juce::String PresetLibrary::getSaveName (const PresetRecord& record)
+{
+    return record.path.isNotEmpty() ? juce::File (record.path).getFileNameWithoutExtension() : record.name;
+}
+
 bool PresetLibrary::isValidPresetName (const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))

@@ -155,6 +155,11 @@ public:
     */
     bool deletePreset (int bank, int item);
 
+    /** The name a plain Save writes record under: its file's name less the extension, so a preset listed
+        without its dots ("Take1.2" as Take12) is saved over its own file; the record's name when it has no file.
+    */
+    static juce::String getSaveName (const PresetRecord& record);
+
     /** True when name can be saved as a preset file name (see savePreset). */
     static bool isValidPresetName (const juce::String& name);
 

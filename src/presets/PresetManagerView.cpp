@@ -250,11 +250,7 @@ void PresetManagerView::saveClicked()
     if (state == nullptr)
         return;
 
-    // The file's own name, so a name the list shows without its dots ("Take1.2" as "Take12") saves over
-    // the same file instead of beside it.
-    const juce::File file (current.path);
-    const auto name = current.path.isNotEmpty() ? file.getFileNameWithoutExtension() : current.name;
-    library->savePreset (*state, name, current.bank);
+    library->savePreset (*state, PresetLibrary::getSaveName (current), current.bank);
     showBank (current.bank);
 }
 

@@ -191,6 +191,56 @@ TEST_F (PresetManagerViewTest, SaveWritesOverTheCurrentUserPresetOnly)
     EXPECT_NEAR (volume(), 0.9f, 1.0e-6f) << "Mine now holds what was saved";
 }
 
+TEST_F (PresetManagerViewTest, SaveIsFadedForAUserPresetWhoseFileNameCannotBeSaved)
+{
+    struct Case
+    {
+        const char* fileName;
+        const char* shownName;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "~Draft.tambrixpreset", "~Draft", "a name starting with ~, copied in by hand" },
+        { "Kit..tambrixpreset", "Kit", "a trailing dot, which Windows drops" },
+        { "CON.tambrixpreset", "CON", "a device name on Windows" },
+    };
+
+    open();
+    clickRow (view().getBankList(), "User Presets");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto file = writeUserPreset (c.fileName, 0.33f);
+        library().scanBank (userBank);
+        view().showBank (userBank);
+        clickRow (view().getPresetList(), c.shownName);
+        ASSERT_NEAR (volume(), 0.33f, 1.0e-6f);
+        EXPECT_FALSE (view().getPanel().getSaveButton().isButtonEnabled());
+
+        setVolume (0.9f);
+        clickAndDeliver (view().getPanel().getSaveButton());
+        EXPECT_NEAR (volumeInFile (file), 0.33f, 1.0e-6f);
+        ASSERT_TRUE (file.deleteFile());
+        clickRow (view().getPresetList(), "Mine");
+    }
+
+    // Save as... still saves such a preset under a name that can be saved.
+    writeUserPreset ("~Draft.tambrixpreset", 0.33f);
+    library().scanBank (userBank);
+    view().showBank (userBank);
+    clickRow (view().getPresetList(), "~Draft");
+    setVolume (0.9f);
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+    EXPECT_FALSE (view().getSaveAs().getSaveButton().isButtonEnabled());
+    retypeName (view().getSaveAs(), "Draft");
+    clickAndDeliver (view().getSaveAs().getSaveButton());
+    EXPECT_NEAR (volumeInFile (userFile ("Draft")), 0.9f, 1.0e-6f);
+    EXPECT_EQ (bar().getShownPreset().name, "Draft");
+    EXPECT_TRUE (view().getPanel().getSaveButton().isButtonEnabled());
+}
+
 TEST_F (PresetManagerViewTest, SaveAsWritesANewUserPresetAndOverwriteReplacesIt)
 {
     open();
