@@ -1,5 +1,7 @@
 #include "presets/PresetLibrary.h"
 
+#include "storage/ProductDataFolder.h"
+
 #include <cstring>
 
 namespace
@@ -506,7 +508,12 @@ bool PresetLibrary::isValidPresetName (const juce::String& name)
     if (name.endsWithChar ('.') || name.endsWithChar (' '))
         return false;
 
-    return ! isReservedWindowsName (name);
+    if (isReservedWindowsName (name))
+        return false;
+
+    // Too long a name would pass every check above and then fail in the write.
+    return ProductFolderLocator::canHoldFileName (getProductDataFolder (productName).getChildFile (userFolderName),
+                                                  getPresetFileName (name));
 }
 
 juce::File PresetLibrary::getUserBankFolder() const

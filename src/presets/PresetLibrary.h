@@ -32,6 +32,7 @@ public:
     /** Larger files are never read: no preset comes near this size. */
     static constexpr int maxPresetFileSize = 1 << 20;
     static constexpr const char* fileExtension = "tambrixpreset";
+    static constexpr const char* productName = "Tambrix";
     static constexpr const char* factoryFolderName = "Factory Presets";
     static constexpr const char* userFolderName = "User Presets";
 
@@ -142,7 +143,8 @@ public:
         Refuses (false, nothing written, block untouched) a bank that is missing or not writable and a name
         that is empty, "." or "..", starts with "~", ends with a dot or a space, holds "/", "\", a control
         character or any of <>:"|?*, or is a name Windows reserves for a device (CON, PRN, AUX, NUL, COM1-9,
-        LPT1-9, with or without an extension), on every platform.
+        LPT1-9, with or without an extension), on every platform; and a name whose file or temporary file
+        could not be created in the user bank folder within the platform's limits on names and paths.
         Otherwise the block gets its header (it keeps it whether or not the write succeeds) and replaces the
         content of exactly the file name + ".tambrixpreset"; no other file is touched, so a bank may show two
         presets alike ("Take1.2" and "Take12" are both shown as Take12). The bank is read again either way. A
@@ -178,7 +180,7 @@ private:
 
     PresetRecord currentPreset;
     juce::Array<PresetBank> banks;
-    ProductFolderLocator locator { "Tambrix" };
+    ProductFolderLocator locator { productName };
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)

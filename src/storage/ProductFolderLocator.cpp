@@ -17,6 +17,14 @@ bool findChild (const juce::File& root, const juce::String& relativePath, juce::
 
 constexpr const char* temporarySuffix = ".partial";
 
+/** The temporary file's name before the number that makes it unique goes in front of the suffix. The target's
+    extension stays out of its own, so listings by extension never show a half-written file.
+*/
+juce::String getTemporaryPrefix (const juce::String& targetName)
+{
+    return "." + targetName;
+}
+
 /** Writes data to a temporary file beside target, then renames it over target. */
 bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
 {
@@ -24,11 +32,9 @@ bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data
     if (target.isDirectory() && ! target.deleteFile())
         return false;
 
-    // The temporary name keeps the target's extension out of its own, so listings by extension never
-    // show a half-written file.
     const auto folder = target.getParentDirectory();
     const juce::TemporaryFile temporary (
-        target, folder.getNonexistentChildFile ("." + target.getFileName(), temporarySuffix, false));
+        target, folder.getNonexistentChildFile (getTemporaryPrefix (target.getFileName()), temporarySuffix, false));
     {
         // Unbuffered, so a short write shows in write()'s result instead of being lost in the destructor.
         juce::FileOutputStream out (temporary.getFile(), 0);
@@ -136,6 +142,12 @@ void ProductFolderLocator::removeStaleTemporaryFiles (const juce::File& folder, 
         if (target.matchesWildcard (targetWildcard, true) && file.getLastModificationTime() < staleBefore)
             (void) file.deleteFile();
     }
+}
+
+bool ProductFolderLocator::canHoldFileName (const juce::File& folder, const juce::String& fileName)
+{
+    return fitsPathLimits (folder.getChildFile (fileName))
+           && fitsPathLimits (folder.getChildFile (getTemporaryPrefix (fileName) + temporarySuffix));
 }
 
 bool ProductFolderLocator::isContainedFileName (const juce::String& name)

@@ -71,6 +71,11 @@ public:
     const juce::File& getUserRoot() const noexcept { return userRoot; }
     const juce::File& getFactoryRoot() const noexcept { return factoryRoot; }
 
+    /** True when a file named fileName, and the temporary file that writeFile writes first beside it (9 bytes
+        longer), could be created in folder within the platform's limits on names and paths (fitsPathLimits).
+    */
+    static bool canHoldFileName (const juce::File& folder, const juce::String& fileName);
+
     /** True when name can be a file name directly inside a folder: not empty, not "." or "..", not starting
         with "~" and without "/" or "\".
     */

@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +21,37 @@ bool hasRegularFileAttributes (const juce::File& file)
     return attributes != INVALID_FILE_ATTRIBUTES
            && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
+
+size_t getNumUtf16Units (const juce::String& text)
+{
+    return juce::CharPointer_UTF16::getBytesRequiredFor (text.getCharPointer())
+           / sizeof (juce::CharPointer_UTF16::CharType);
+}
+
+/** True when both the system and the host's manifest allow paths beyond MAX_PATH (Windows 10 1607 on). */
+bool areLongPathsEnabled()
+{
+    using Query = BOOLEAN (WINAPI*)();
+    const auto ntdll = GetModuleHandleW (L"ntdll.dll");
+    const auto query =
+        ntdll != nullptr ? reinterpret_cast<Query> (GetProcAddress (ntdll, "RtlAreLongPathsEnabled")) : nullptr;
+    return query != nullptr && query() != 0;
+}
 #endif
 } // namespace
+
+bool fitsPathLimits (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const auto name = file.getFileName();
+
+#if JUCE_WINDOWS
+    constexpr size_t maxNameUnits = 255;
+    return getNumUtf16Units (name) <= maxNameUnits && (getNumUtf16Units (path) < MAX_PATH || areLongPathsEnabled());
+#else
+    return name.getNumBytesAsUTF8() <= (size_t) NAME_MAX && path.getNumBytesAsUTF8() < (size_t) PATH_MAX;
+#endif
+}
 
 bool isRegularFile (const juce::File& file)
 {

@@ -10,6 +10,13 @@
 */
 bool isRegularFile (const juce::File& file);
 
+/** True when the platform's limits on names and paths let a file be created at file's path: on Windows a name
+    of at most 255 UTF-16 units and, unless the process may use long paths, a whole path shorter than MAX_PATH
+    (260); elsewhere a name of at most NAME_MAX bytes of UTF-8 and a path shorter than PATH_MAX. Looks at the
+    path only, never at the disk. Any thread but the audio thread.
+*/
+bool fitsPathLimits (const juce::File& file);
+
 /** An open handle on a regular file, for reading pieces of it at given offsets. The kind of file is checked
     before it is opened and again on the open handle, and the open never waits: a folder, FIFO, socket or
     device (or one swapped in between) leaves the reader not open. Not thread safe; any thread but the

@@ -22,6 +22,57 @@ TEST_F (PresetManagerControllerPosixTest, ImportOfAPipeIsRefusedWithoutWaitingFo
     EXPECT_EQ (bar().getShownPreset().name, "Default");
 }
 
+TEST_F (PresetManagerControllerPosixTest, SaveIsFadedForANameTooLongForAFile)
+{
+    const auto repeated = [] (const char* utf8, int times)
+    {
+        juce::String text;
+
+        for (int i = 0; i < times; ++i)
+            text << juce::String::fromUTF8 (utf8);
+
+        return text;
+    };
+
+    struct Case
+    {
+        juce::String name;
+        bool isLive;
+        const char* why;
+    };
+
+    // A file name holds 255 bytes; the temporary file written first is 9 bytes longer than the preset's.
+    const Case cases[] = {
+        { repeated ("a", 233), false, "233 bytes: the temporary name would be 256" },
+        { repeated ("\xc3\xa9", 117), false, "117 characters of 234 bytes" },
+        { repeated ("a", 231) + juce::String::fromUTF8 ("\xc3\xa9"),
+          false,
+          "233 bytes, the last two of them one character" },
+        { repeated ("a", 232), true, "232 bytes: the temporary name is 255" },
+        { repeated ("\xc3\xa9", 116), true, "116 characters of 232 bytes" },
+    };
+
+    open();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        clickAndDeliver (view().getPanel().getSaveAsButton());
+        auto& saveAs = view().getSaveAs();
+        retypeName (saveAs, c.name);
+        EXPECT_EQ (saveAs.getSaveButton().isButtonEnabled(), c.isLive);
+
+        const auto numFiles = numUserFiles();
+        clickAndDeliver (saveAs.getSaveButton());
+        EXPECT_EQ (userFile (c.name).existsAsFile(), c.isLive);
+        EXPECT_EQ (numUserFiles(), numFiles + (c.isLive ? 1 : 0));
+        EXPECT_EQ (saveAs.getParentComponent() == nullptr, c.isLive) << "a faded Save leaves the box open";
+
+        if (! c.isLive)
+            clickAndDeliver (saveAs.getCancelButton());
+    }
+}
+
 TEST_F (PresetManagerControllerPosixTest, FailedExportLeavesTheOldFileWhole)
 {
     chooserAnswer = data.getFolder().getChildFile ("Kept.tambrixpreset");
