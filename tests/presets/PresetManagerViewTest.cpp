@@ -463,6 +463,49 @@ TEST_F (PresetManagerViewTest, PresetsWhoseShownNameWouldBeEmptyAreShownByTheirF
     EXPECT_EQ (bar().getShownPreset().name, "...");
 }
 
+TEST_F (PresetManagerViewTest, LongNamesAreClippedToTheRoomBesideTheArrowsAndTheDeleteButton)
+{
+    // Ink that is neither transparent nor the picture of the control beside it.
+    const auto countInk =
+        [] (const juce::Image& image, juce::Rectangle<int> area, std::function<bool (juce::Colour)> isInk)
+    {
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += isInk (image.getPixelAt (x, y)) ? 1 : 0;
+
+        return count;
+    };
+
+    const auto isDarkText = [] (juce::Colour c) { return c.getAlpha() > 0 && c.getGreen() < 128; };
+    const auto isWhiteText = [] (juce::Colour c) { return c.getAlpha() > 0 && c.getBlue() > 128; };
+
+    writeUserPreset ("A name far too long to fit beside the controls of either.tambrixpreset", 0.4f);
+    library().scanBank (userBank);
+
+    // The bar of a window whose arrows have pictures (green), so text under them would show around them.
+    ManagerWindow window (*processor, makeTheme (makeSolidImage (juce::Colours::lime)));
+    window.open();
+    clickRow (window.view().getBankList(), "User Presets");
+    clickRow (window.view().getPresetList(), "A name far too long to fit beside the controls of either");
+
+    const auto barImage = render (window.bar());
+    const auto h = window.bar().getHeight();
+    const auto w = window.bar().getWidth();
+    EXPECT_EQ (countInk (barImage, { 0, 0, h, h }, isDarkText), 0) << "nothing under the previous arrow";
+    EXPECT_EQ (countInk (barImage, { w - h, 0, h, h }, isDarkText), 0) << "nothing under the next arrow";
+    EXPECT_GT (countInk (barImage, { h, 0, 8, h }, isDarkText), 0) << "the name fills the room from its left";
+    EXPECT_GT (countInk (barImage, { w - h - 8, 0, 8, h }, isDarkText), 0) << "to the ellipsis at its right";
+
+    auto& row = rowNamed (window.view().getPresetList(), "A name far too long to fit beside the controls of either");
+    const auto rowImage = render (row);
+    const auto deleteColumn = row.getDeleteButton().getBounds();
+    EXPECT_EQ (countInk (rowImage, deleteColumn, isWhiteText), 0) << "nothing under the delete button";
+    EXPECT_GT (countInk (rowImage, deleteColumn.translated (-8, 0).withWidth (8), isWhiteText), 0)
+        << "the ellipsis ends beside it";
+}
+
 TEST_F (PresetManagerViewTest, DrawsTheOpenBrowserWithoutAnyArtwork)
 {
     open();
