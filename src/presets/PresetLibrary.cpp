@@ -545,15 +545,26 @@ bool PresetLibrary::isPresetNameTaken (const juce::String& name, int bank) const
     return false;
 }
 
-bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank)
+bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock,
+                                const juce::String& name,
+                                int bank,
+                                FileWriteError* failure)
 {
     const juce::ScopedLock scopedLock (lock);
 
-    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! banks.getReference (bank).writable)
+    const auto fail = [failure] (FileWriteError error)
+    {
+        if (failure != nullptr)
+            *failure = error;
+
         return false;
+    };
+
+    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! banks.getReference (bank).writable)
+        return fail (FileWriteError::failed);
 
     if (! isValidPresetName (name))
-        return false;
+        return fail (FileWriteError::failed);
 
     const auto fileName = getPresetFileName (name);
     const auto userBankFolder = getUserBankFolder();
@@ -561,17 +572,18 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
 
     // The name checks above keep the file in the bank; this holds whatever the framework makes of the name.
     if (target.getParentDirectory() != userBankFolder)
-        return false;
+        return fail (FileWriteError::failed);
 
     addPresetHeader (stateBlock);
 
-    const auto isWritten = locator.writeFile (userFolderName, fileName, stateBlock);
+    auto writeError = FileWriteError::failed;
+    const auto isWritten = locator.writeFile (userFolderName, fileName, stateBlock, &writeError);
 
     // Read again even after a failed write: the list then shows the bank as it is on disk.
     scanBank (bank);
 
     if (! isWritten)
-        return false;
+        return fail (writeError);
 
     // Found by file rather than by name: a name with dots is displayed without them ("Take1.2" as "Take12").
     for (const auto& record : banks.getReference (bank).presets)
@@ -579,11 +591,15 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
         if (juce::File (record.path) == target)
         {
             currentPreset = record;
+
+            if (failure != nullptr)
+                *failure = FileWriteError::none;
+
             return true;
         }
     }
 
-    return false;
+    return fail (FileWriteError::failed);
 }
 
 bool PresetLibrary::deletePreset (int bank, int item)

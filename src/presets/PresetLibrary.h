@@ -148,9 +148,11 @@ public:
         Otherwise the block gets its header (it keeps it whether or not the write succeeds) and replaces the
         content of exactly the file name + ".tambrixpreset"; no other file is touched, so a bank may show two
         presets alike ("Take1.2" and "Take12" are both shown as Take12). The bank is read again either way. A
-        failed write keeps the old file, returns false and leaves the current preset unchanged.
+        failed write keeps the old file, returns false and leaves the current preset unchanged; failure (when
+        given) then says why (failed for a refused bank or name).
     */
-    bool savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank);
+    bool
+    savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank, FileWriteError* failure = nullptr);
 
     /** Deletes that preset's file from the writable bank and reads the bank again. Deleting the current
         preset leaves it invalid, with its name kept for display. True when the file is gone.

@@ -77,12 +77,20 @@ void PresetManagerController::importFile (const juce::File& file)
     const auto bytes = readRegularFile (file, (size_t) PresetLibrary::maxPresetFileSize);
 
     if (bytes == nullptr)
+    {
+        const auto couldBePreset =
+            ! file.exists() || (isRegularFile (file) && file.getSize() <= PresetLibrary::maxPresetFileSize);
+        view.showMessage (couldBePreset ? "Could not read the file" : "Not a preset file");
         return;
+    }
 
     const auto state = library->parsePresetData (bytes->getData(), static_cast<int> (bytes->getSize()));
 
     if (state == nullptr)
+    {
+        view.showMessage ("Not a preset file");
         return;
+    }
 
     provider->setPresetState (state->getData(), static_cast<int> (state->getSize()));
     library->setCurrentPresetFromFile (file.getFileName());
@@ -101,13 +109,18 @@ void PresetManagerController::exportPreset()
 
     launchFileChooser ("Export Preset",
                        true,
-                       [file] (const juce::File& target)
+                       [this, file] (const juce::File& target)
                        {
-                           // A folder is never replaced by a preset, even an empty one.
-                           if (target == juce::File() || target.isDirectory())
+                           if (target == juce::File())
                                return;
 
-                           (void) ProductFolderLocator::replaceFileContent (target, *file);
+                           // A folder is never replaced by a preset, even an empty one.
+                           const auto error = target.isDirectory()
+                                                  ? FileWriteError::folderInTheWay
+                                                  : ProductFolderLocator::replaceFileContent (target, *file);
+
+                           if (error != FileWriteError::none)
+                               view.showMessage (PresetManagerView::describeFailure ("export", error));
                        });
 }
 

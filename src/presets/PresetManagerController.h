@@ -14,7 +14,8 @@
     It reaches the processor only through its PresetDataProvider and the preset files only through the
     library; both must outlive the controller. Message thread only. The file dialogs run asynchronously:
     import and export return at once and finish in the dialog's callback, which never runs after the
-    controller is gone. Every failure is silent and changes nothing.
+    controller is gone. A failed import or export changes nothing and says why in the browser's message line;
+    a cancelled dialog says nothing.
 */
 class PresetManagerController final : public PresetManagerView::Delegate
 {

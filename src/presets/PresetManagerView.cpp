@@ -36,7 +36,9 @@ PresetManagerView::PresetManagerView (PresetLibrary& presetLibrary,
                                       juce::Component& hostComponent,
                                       Delegate* viewDelegate,
                                       const RevealBarTheme& theme)
-    : delegate (viewDelegate), presetBar (this, theme), library (&presetLibrary), host (&hostComponent)
+    : delegate (viewDelegate), presetBar (this, theme),
+      messageFont (PMArtwork::makeFont ("Overpass-SemiBold.ttf", 13.0f)), library (&presetLibrary),
+      host (&hostComponent)
 {
     backgroundPlate.delegate = this;
 
@@ -119,8 +121,53 @@ void PresetManagerView::rescanUserBank()
     showBank (shownBank);
 }
 
+void PresetManagerView::showMessage (const juce::String& text)
+{
+    if (text == message)
+        return;
+
+    message = text;
+    repaint (19, 52, getWidth() - 38, 18);
+}
+
+juce::String PresetManagerView::describeFailure (const juce::String& action, FileWriteError error)
+{
+    const auto* why = "the file could not be written";
+
+    switch (error)
+    {
+        case FileWriteError::diskFull:
+            why = "the disk is full";
+            break;
+        case FileWriteError::readOnly:
+            why = "the disk is read-only";
+            break;
+        case FileWriteError::accessDenied:
+            why = "access denied";
+            break;
+        case FileWriteError::nameTooLong:
+            why = "the name is too long";
+            break;
+        case FileWriteError::fileInTheWay:
+            why = "a file blocks the folder";
+            break;
+        case FileWriteError::folderInTheWay:
+            why = "a folder has that name";
+            break;
+        case FileWriteError::inUse:
+            why = "the file is in use";
+            break;
+        case FileWriteError::none:
+        case FileWriteError::failed:
+            break;
+    }
+
+    return "Could not " + action + ": " + why;
+}
+
 void PresetManagerView::openPresetManager()
 {
+    showMessage ({});
     rescanUserBank();
 
     backgroundPlate.setBounds (0, 0, host->getWidth(), host->getHeight());
@@ -135,6 +182,7 @@ void PresetManagerView::openPresetManager()
 
 void PresetManagerView::backgroundPlateClicked()
 {
+    showMessage ({});
     saveAs.releasePendingState();
     removeChildComponent (&saveAs);
     removeChildComponent (&dialogue);
@@ -194,6 +242,8 @@ bool PresetManagerView::hasPreviousPreset()
 
 void PresetManagerView::listItemSelected (int listId, int index)
 {
+    showMessage ({});
+
     if (listId == bankListId)
     {
         // Showing another bank scrolls the bank list to its top; the user's scroll position is kept instead.
@@ -215,6 +265,8 @@ void PresetManagerView::listItemSelected (int listId, int index)
 
 void PresetManagerView::listItemDeleteRequested (int listId, int index)
 {
+    showMessage ({});
+
     if (listId != presetListId)
         return;
 
@@ -229,6 +281,7 @@ void PresetManagerView::dialogueFinished (PMModalDialogue*, int result, int bank
 
 void PresetManagerView::saveAsClicked()
 {
+    showMessage ({});
     rescanUserBank();
     const auto current = library->getCurrentPreset();
     auto state = delegate != nullptr ? delegate->getCurrentState() : nullptr;
@@ -240,6 +293,7 @@ void PresetManagerView::saveAsClicked()
 
 void PresetManagerView::saveClicked()
 {
+    showMessage ({});
     const auto current = library->getCurrentPreset();
 
     if (! current.valid || ! current.bankWritable || delegate == nullptr)
@@ -250,18 +304,24 @@ void PresetManagerView::saveClicked()
     if (state == nullptr)
         return;
 
-    library->savePreset (*state, PresetLibrary::getSaveName (current), current.bank);
+    auto error = FileWriteError::none;
+
+    if (! library->savePreset (*state, PresetLibrary::getSaveName (current), current.bank, &error))
+        showMessage (describeFailure ("save", error));
+
     showBank (current.bank);
 }
 
 void PresetManagerView::importClicked()
 {
+    showMessage ({});
     if (delegate != nullptr)
         delegate->importPreset();
 }
 
 void PresetManagerView::exportClicked()
 {
+    showMessage ({});
     if (delegate != nullptr)
         delegate->exportPreset();
 }
@@ -276,13 +336,25 @@ void PresetManagerView::saveAsCancelled()
     removeChildComponent (&saveAs);
 }
 
-void PresetManagerView::saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state)
+bool PresetManagerView::saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state)
 {
-    if (state != nullptr)
-        library->savePreset (*state, name, bank);
+    if (state == nullptr)
+        return false;
+
+    // A copy gets the header, so the box keeps the state as it was for another try.
+    auto file = *state;
+    auto error = FileWriteError::none;
+
+    if (! library->savePreset (file, name, bank, &error))
+    {
+        saveAs.showMessage (describeFailure ("save", error));
+        showBank (shownBank);
+        return false;
+    }
 
     removeChildComponent (&saveAs);
     showBank (bank);
+    return true;
 }
 
 void PresetManagerView::paint (juce::Graphics& g)
@@ -312,13 +384,29 @@ void PresetManagerView::paint (juce::Graphics& g)
     g.fillPath (headerBand);
 
     const auto presetX = (float) presetColumnX (getWidth());
-    drawPiece (categoryLabelImage, { 19.0f, 60.0f, 41.0f, 7.0f });
-    drawPiece (presetLabelImage, { presetX, 60.0f, 30.0f, 7.0f });
+
+    if (message.isEmpty())
+    {
+        drawPiece (categoryLabelImage, { 19.0f, 60.0f, 41.0f, 7.0f });
+        drawPiece (presetLabelImage, { presetX, 60.0f, 30.0f, 7.0f });
+    }
+    else
+    {
+        paintMessage (g);
+    }
 
     // One pixel above each list and two wider, so the rounded corners frame the rows.
     g.setColour (juce::Colour (0xff2b2b2b));
     g.fillRoundedRectangle (19.0f, 70.0f, (float) bankColumnWidth (getWidth()) + 2.0f, h - 91.0f, 2.0f);
     g.fillRoundedRectangle (presetX, 70.0f, (float) presetColumnWidth (getWidth()) + 2.0f, h - 91.0f, 2.0f);
+}
+
+void PresetManagerView::paintMessage (juce::Graphics& g)
+{
+    // The delete button's red, in the lists' font: the line stands where the column labels were.
+    g.setColour (juce::Colour (0xffc44343));
+    g.setFont (messageFont);
+    g.drawText (message, juce::Rectangle<int> (19, 52, getWidth() - 38, 18), juce::Justification::centredLeft, true);
 }
 
 void PresetManagerView::resized()

@@ -79,6 +79,17 @@ public:
     /** Passes record to the bar and the panel. */
     void updateCurrentPreset (PresetRecord record);
 
+    /** Shows text in one line under the buttons, in place of the two column labels, until the user's next
+        action; the controller uses it to say why an import or export failed. Empty text hides the line.
+    */
+    void showMessage (const juce::String& text);
+
+    /** The line that says why the last operation failed; empty when none did. */
+    const juce::String& getMessage() const noexcept { return message; }
+
+    /** The line for a failed write: "Could not " + action + ": " + the reason ("the disk is full"). */
+    static juce::String describeFailure (const juce::String& action, FileWriteError error);
+
     bool isOpen() const noexcept { return getParentComponent() == host; }
     int getShownBank() const noexcept { return shownBank; }
 
@@ -110,7 +121,7 @@ public:
 
     bool presetNameExists (int bank, const juce::String& name) override;
     void saveAsCancelled() override;
-    void saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) override;
+    bool saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) override;
 
     void dialogueFinished (PMModalDialogue* finishedDialogue, int result, int bank, int item) override;
 
@@ -120,6 +131,7 @@ public:
 private:
     void stepTo (const PresetRecord& record);
     void presetLoadFailed (int bank);
+    void paintMessage (juce::Graphics& g);
     void rescanUserBank();
 
     PMModalDialogue dialogue { this, this };
@@ -133,6 +145,8 @@ private:
     PMList presetList { this, presetListId };
     PMPanel panel { this };
     int shownBank = -1;
+    juce::String message;
+    juce::Font messageFont;
     PresetLibrary* library = nullptr;
     juce::Component* host = nullptr;
     juce::Image categoryLabelImage;

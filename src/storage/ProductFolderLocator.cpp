@@ -26,29 +26,16 @@ juce::String getTemporaryPrefix (const juce::String& targetName)
 }
 
 /** Writes data to a temporary file beside target, then renames it over target. */
-bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+FileWriteError replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
 {
-    // An empty folder in the way would make the rename fail only after the framework's retries.
+    // An empty folder in the way is removed; any other is reported, never replaced.
     if (target.isDirectory() && ! target.deleteFile())
-        return false;
+        return FileWriteError::folderInTheWay;
 
     const auto folder = target.getParentDirectory();
-    const juce::TemporaryFile temporary (
-        target, folder.getNonexistentChildFile (getTemporaryPrefix (target.getFileName()), temporarySuffix, false));
-    {
-        // Unbuffered, so a short write shows in write()'s result instead of being lost in the destructor.
-        juce::FileOutputStream out (temporary.getFile(), 0);
-
-        if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    const auto temporary =
+        folder.getNonexistentChildFile (getTemporaryPrefix (target.getFileName()), temporarySuffix, false);
+    return writeThenReplace (temporary, target, data.getData(), data.getSize());
 }
 } // namespace
 
@@ -156,25 +143,34 @@ bool ProductFolderLocator::isContainedFileName (const juce::String& name)
            && ! name.containsAnyOf ("/\\") && ! juce::File::isAbsolutePath (name);
 }
 
-bool ProductFolderLocator::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+FileWriteError ProductFolderLocator::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
 {
     return ::replaceFileContent (target, data);
 }
 
 bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
                                       const juce::String& fileName,
-                                      const juce::MemoryBlock& data)
+                                      const juce::MemoryBlock& data,
+                                      FileWriteError* failure)
 {
+    const auto fail = [failure] (FileWriteError error)
+    {
+        if (failure != nullptr)
+            *failure = error;
+
+        return error == FileWriteError::none;
+    };
+
     juce::StringArray steps;
     steps.addTokens (relativeFolder, "/", "");
 
     // Refuse before creating anything, so a bad name leaves no folders behind.
     for (const auto& step : steps)
         if (! isContainedPathStep (step))
-            return false;
+            return fail (FileWriteError::failed);
 
     if (! isContainedFileName (fileName))
-        return false;
+        return fail (FileWriteError::failed);
 
     auto current = userRoot;
 
@@ -188,14 +184,18 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
             {
                 std::fputs ("Invalid path (pathname is file)\n", stdout);
                 std::fflush (stdout);
-                return false;
+                return fail (FileWriteError::fileInTheWay);
             }
 
             continue;
         }
 
-        // A failure shows in the write below.
+        // The framework also creates missing folders above; asked again, the platform says why it could not.
         (void) current.createDirectory();
+        const auto error = createFolder (current);
+
+        if (error != FileWriteError::none)
+            return fail (error);
     }
 
     const auto target = current.getChildFile (fileName);
@@ -203,8 +203,8 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
     if (data.isEmpty())
     {
         (void) target.deleteFile();
-        return true;
+        return fail (FileWriteError::none);
     }
 
-    return replaceFileContent (target, data);
+    return fail (replaceFileContent (target, data));
 }

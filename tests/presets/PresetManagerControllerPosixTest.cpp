@@ -20,6 +20,7 @@ TEST_F (PresetManagerControllerPosixTest, ImportOfAPipeIsRefusedWithoutWaitingFo
     clickAndDeliver (view().getPanel().getImportButton());
     EXPECT_EQ (provider->numApplied, 0);
     EXPECT_EQ (bar().getShownPreset().name, "Default");
+    EXPECT_EQ (view().getMessage(), "Not a preset file");
 }
 
 TEST_F (PresetManagerControllerPosixTest, SaveIsFadedForANameTooLongForAFile)
@@ -87,5 +88,52 @@ TEST_F (PresetManagerControllerPosixTest, FailedExportLeavesTheOldFileWhole)
     EXPECT_EQ (chooserAnswer.loadFileAsString(), "the user's older file");
     EXPECT_EQ (data.getFolder().getNumberOfChildFiles (juce::File::findFiles, "*.partial"), 0)
         << "no half-written file is left beside it";
+    EXPECT_EQ (view().getMessage(), "Could not export: the disk is full");
+}
+
+TEST_F (PresetManagerControllerPosixTest, SavesOnAFullDiskSayWhyAndKeepTheOldFileAndTheName)
+{
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    clickRow (view().getPresetList(), "Mine");
+    ASSERT_EQ (countMessagePixels(), 0);
+    setVolume (0.9f);
+
+    {
+        ScopedFileSizeLimit limit (64);
+        ASSERT_TRUE (limit.isActive);
+        clickAndDeliver (view().getPanel().getSaveButton());
+    }
+
+    EXPECT_EQ (view().getMessage(), "Could not save: the disk is full");
+    EXPECT_GT (countMessagePixels(), 0) << "the line is drawn";
+    EXPECT_NEAR (volumeInFile (userFile ("Mine")), 0.65f, 1.0e-6f) << "the old file is intact";
+
+    // Save as keeps its box, name and state after a failure, so a second try once there is room saves.
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+    EXPECT_TRUE (view().getMessage().isEmpty()) << "the next action clears the line";
+    auto& saveAs = view().getSaveAs();
+    retypeName (saveAs, "Fill");
+    ASSERT_EQ (countSaveAsMessagePixels(), 0);
+
+    {
+        ScopedFileSizeLimit limit (64);
+        ASSERT_TRUE (limit.isActive);
+        clickAndDeliver (saveAs.getSaveButton());
+    }
+
+    EXPECT_EQ (saveAs.getParentComponent(), &view());
+    EXPECT_EQ (saveAs.getNameField().getText(), "Fill");
+    EXPECT_TRUE (saveAs.hasPendingState());
+    EXPECT_EQ (saveAs.getMessage(), "Could not save: the disk is full");
+    EXPECT_GT (countSaveAsMessagePixels(), 0) << "the line is drawn in the box";
+    EXPECT_FALSE (userFile ("Fill").exists());
+
+    clickAndDeliver (saveAs.getSaveButton());
+    EXPECT_EQ (saveAs.getParentComponent(), nullptr);
+    EXPECT_NEAR (volumeInFile (userFile ("Fill")), 0.9f, 1.0e-6f);
+    EXPECT_EQ (userFile ("Fill").getSize(), (juce::int64) (16 + TambrixAudioProcessor::stateBlockSize))
+        << "one header, however many tries";
+    EXPECT_EQ (bar().getShownPreset().name, "Fill");
 }
 } // namespace

@@ -73,25 +73,30 @@ TEST_F (PresetManagerControllerTest, RefusedImportsChangeNothing)
     struct Case
     {
         juce::File answer;
+        const char* message;
         const char* why;
     };
 
     const Case cases[] = {
-        { juce::File(), "the dialog was cancelled" },
-        { outsideFile ("Missing.tambrixpreset"), "no file there" },
-        { folder, "a folder" },
-        { writeBytes ("Short.tambrixpreset", juce::MemoryBlock (4)), "4 bytes are no preset" },
-        { writeBytes ("Foreign.tambrixpreset", foreign), "another plug-in's file" },
+        { juce::File(), "", "the dialog was cancelled" },
+        { outsideFile ("Missing.tambrixpreset"), "Could not read the file", "no file there" },
+        { folder, "Not a preset file", "a folder" },
+        { writeBytes ("Short.tambrixpreset", juce::MemoryBlock (4)), "Not a preset file", "4 bytes are no preset" },
+        { writeBytes ("Foreign.tambrixpreset", foreign), "Not a preset file", "another plug-in's file" },
         { writeBytes ("Huge.tambrixpreset",
                       PresetTestFiles::makeHeadedFile ((size_t) PresetLibrary::maxPresetFileSize - 15)),
+          "Not a preset file",
           "a well-formed preset one byte over the size cap" },
     };
+
+    open();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
         chooserAnswer = c.answer;
         clickAndDeliver (view().getPanel().getImportButton());
+        EXPECT_EQ (view().getMessage(), c.message);
 
         EXPECT_EQ (provider->numApplied, 0);
         EXPECT_NEAR (volume(), 0.50f, 1.0e-6f);
@@ -127,6 +132,30 @@ TEST_F (PresetManagerControllerTest, ExportToAFolderOrACancelledDialogWritesNoth
 
     EXPECT_TRUE (folder.isDirectory()) << "an empty folder is never replaced by a preset";
     EXPECT_EQ (data.getFolder().getChildFile ("Elsewhere").getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_EQ (view().getMessage(), "Could not export: a folder has that name");
+}
+
+TEST_F (PresetManagerControllerTest, SaveAsWhereAFileStandsForTheUserBankFolderSaysWhy)
+{
+    const auto userFolder = data.getFolder().getChildFile ("User Presets");
+    ASSERT_TRUE (userFolder.deleteRecursively());
+    ASSERT_TRUE (userFolder.replaceWithText ("not a folder"));
+
+    open();
+    clickAndDeliver (view().getPanel().getSaveAsButton());
+    auto& saveAs = view().getSaveAs();
+    retypeName (saveAs, "Fill");
+    clickAndDeliver (saveAs.getSaveButton());
+
+    EXPECT_EQ (saveAs.getParentComponent(), &view());
+    EXPECT_EQ (saveAs.getMessage(), "Could not save: a file blocks the folder");
+    EXPECT_EQ (userFolder.loadFileAsString(), "not a folder");
+
+    // Editing the name clears the line; Cancel closes the box as ever.
+    retypeName (saveAs, "Fills");
+    EXPECT_TRUE (saveAs.getMessage().isEmpty());
+    clickAndDeliver (saveAs.getCancelButton());
+    EXPECT_EQ (saveAs.getParentComponent(), nullptr);
 }
 
 TEST_F (PresetManagerControllerTest, PresetsOfAnotherFormatVersionAreListedLoadedAndImported)
