@@ -3,6 +3,13 @@
 
 #include <sys/stat.h>
 
+#if JUCE_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 using namespace ComponentTesting;
@@ -10,6 +17,68 @@ using namespace ComponentTesting;
 class PresetManagerControllerPosixTest : public PresetBrowserFixture
 {
 };
+
+#if JUCE_LINUX
+/** Makes a folder immutable while it lives: nothing can be created, renamed or removed in it, root included,
+    where plain permissions would not stop root. isActive is false where the file system or the process's
+    capabilities do not allow the flag.
+*/
+class ScopedImmutableFolder final
+{
+public:
+    explicit ScopedImmutableFolder (const juce::File& folder)
+        : fd (::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd >= 0 && ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            int immutable = flags | FS_IMMUTABLE_FL;
+            isActive = ::ioctl (fd, FS_IOC_SETFLAGS, &immutable) == 0;
+        }
+    }
+
+    ~ScopedImmutableFolder()
+    {
+        if (isActive)
+            (void) ::ioctl (fd, FS_IOC_SETFLAGS, &flags);
+
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    ScopedImmutableFolder (const ScopedImmutableFolder&) = delete;
+    ScopedImmutableFolder& operator= (const ScopedImmutableFolder&) = delete;
+
+    bool isActive = false;
+
+private:
+    int fd = -1;
+    int flags = 0;
+};
+
+TEST_F (PresetManagerControllerPosixTest, WritesIntoAFolderNobodyMayWriteSayWhyAndKeepTheOldFiles)
+{
+    open();
+    clickRow (view().getBankList(), "User Presets");
+    clickRow (view().getPresetList(), "Mine");
+    setVolume (0.9f);
+    const auto userFolder = data.getFolder().getChildFile ("User Presets");
+    chooserAnswer = userFolder.getChildFile ("Exported.tambrixpreset");
+
+    ScopedImmutableFolder locked (userFolder);
+
+    if (! locked.isActive)
+        GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+
+    clickAndDeliver (view().getPanel().getSaveButton());
+    EXPECT_EQ (view().getMessage(), "Could not save: access denied");
+    EXPECT_NEAR (volumeInFile (userFile ("Mine")), 0.65f, 1.0e-6f);
+
+    clickAndDeliver (view().getPanel().getExportButton());
+    EXPECT_EQ (view().getMessage(), "Could not export: access denied");
+    EXPECT_FALSE (chooserAnswer.exists());
+    EXPECT_EQ (numUserFiles(), 1);
+}
+#endif
 
 TEST_F (PresetManagerControllerPosixTest, ImportOfAPipeIsRefusedWithoutWaitingForAWriter)
 {
