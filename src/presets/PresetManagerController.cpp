@@ -8,6 +8,14 @@ juce::String getPresetPattern()
 {
     return juce::String ("*.") + PresetLibrary::fileExtension;
 }
+
+/** As the file dialogs match the pattern: ignoring case only where the file system does. */
+bool hasPresetExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension();
+    const auto wanted = juce::String (".") + PresetLibrary::fileExtension;
+    return juce::File::areFileNamesCaseSensitive() ? extension == wanted : extension.equalsIgnoreCase (wanted);
+}
 } // namespace
 
 PresetManagerController::PresetManagerController (PresetDataProvider& dataProvider,
@@ -109,19 +117,47 @@ void PresetManagerController::exportPreset()
 
     launchFileChooser ("Export Preset",
                        true,
-                       [this, file] (const juce::File& target)
+                       [this, file] (const juce::File& chosen)
                        {
-                           if (target == juce::File())
-                               return;
-
-                           // A folder is never replaced by a preset, even an empty one.
-                           const auto error = target.isDirectory()
-                                                  ? FileWriteError::folderInTheWay
-                                                  : ProductFolderLocator::replaceFileContent (target, *file);
-
-                           if (error != FileWriteError::none)
-                               view.showMessage (PresetManagerView::describeFailure ("export", error));
+                           if (chosen != juce::File())
+                               exportTo (chosen, *file);
                        });
+}
+
+void PresetManagerController::exportTo (const juce::File& chosen, const juce::MemoryBlock& file)
+{
+    // A folder is never replaced by a preset, even an empty one.
+    if (chosen.isDirectory())
+    {
+        view.showMessage (PresetManagerView::describeFailure ("export", FileWriteError::folderInTheWay));
+        return;
+    }
+
+    // Without the extension the Load... dialog would hide the file. The dialog warned only about the name as
+    // chosen, so a file that the added extension names is never replaced.
+    auto target = chosen;
+
+    if (! hasPresetExtension (chosen))
+    {
+        target = chosen.getSiblingFile (chosen.getFileName() + "." + PresetLibrary::fileExtension);
+
+        if (target.exists())
+        {
+            view.showMessage ("Could not export: " + target.getFileName() + " exists");
+            return;
+        }
+    }
+
+    const auto error = ProductFolderLocator::replaceFileContent (target, file);
+
+    if (error != FileWriteError::none)
+    {
+        view.showMessage (PresetManagerView::describeFailure ("export", error));
+        return;
+    }
+
+    // The chosen folder may be the user bank's.
+    view.rescanUserBank();
 }
 
 void PresetManagerController::deletePreset (int bank, int item)

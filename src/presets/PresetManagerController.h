@@ -14,8 +14,9 @@
     It reaches the processor only through its PresetDataProvider and the preset files only through the
     library; both must outlive the controller. Message thread only. The file dialogs run asynchronously:
     import and export return at once and finish in the dialog's callback, which never runs after the
-    controller is gone. A failed import or export changes nothing and says why in the browser's message line;
-    a cancelled dialog says nothing.
+    controller is gone. Export adds the preset extension to a chosen name without it, and never replaces a
+    file that only the added extension names. A failed import or export changes nothing and says why in the
+    browser's message line; a cancelled dialog says nothing.
 */
 class PresetManagerController final : public PresetManagerView::Delegate
 {
@@ -64,6 +65,7 @@ private:
                             bool isSaveDialogue,
                             std::function<void (const juce::File&)> onChosen);
     void importFile (const juce::File& file);
+    void exportTo (const juce::File& chosen, const juce::MemoryBlock& file);
 
     PresetDataProvider* provider = nullptr;
     PresetLibrary* library = nullptr;

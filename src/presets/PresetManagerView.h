@@ -76,6 +76,11 @@ public:
     /** Lists the presets of bank (none for a bank out of range) and highlights the current preset there. */
     void showBank (int bank);
 
+    /** Reads the user bank again, as another instance or a file manager may have changed it, and shows the
+        shown bank again.
+    */
+    void rescanUserBank();
+
     /** Passes record to the bar and the panel. */
     void updateCurrentPreset (PresetRecord record);
 
@@ -132,7 +137,6 @@ private:
     void stepTo (const PresetRecord& record);
     void presetLoadFailed (int bank);
     void paintMessage (juce::Graphics& g);
-    void rescanUserBank();
 
     PMModalDialogue dialogue { this, this };
     PMSaveAs saveAs { this };

@@ -135,6 +135,56 @@ TEST_F (PresetManagerControllerTest, ExportToAFolderOrACancelledDialogWritesNoth
     EXPECT_EQ (view().getMessage(), "Could not export: a folder has that name");
 }
 
+TEST_F (PresetManagerControllerTest, ExportAddsThePresetExtensionWhenTheNameLacksIt)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "noext", "noext.tambrixpreset", "no extension" },
+        { "Kit.v2", "Kit.v2.tambrixpreset", "another extension" },
+        { "Kit.tambrixpreset", "Kit.tambrixpreset", "the extension already there" },
+    };
+
+    open();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        chooserAnswer = outsideFile (c.chosen);
+        clickAndDeliver (view().getPanel().getExportButton());
+        EXPECT_TRUE (library().isValidPresetFile (outsideFile (c.written).getFullPathName()));
+        EXPECT_TRUE (view().getMessage().isEmpty());
+    }
+
+    juce::StringArray written;
+
+    for (const auto& file : data.getFolder().getChildFile ("Elsewhere").findChildFiles (juce::File::findFiles, false))
+        written.add (file.getFileName());
+
+    written.sort (false);
+    EXPECT_EQ (written.joinIntoString (", "), "Kit.tambrixpreset, Kit.v2.tambrixpreset, noext.tambrixpreset")
+        << "nothing was written under the names without the extension";
+
+    // The dialog warned about the name as typed, not about the file with the extension added: that is kept.
+    const auto taken = outsideFile ("Taken.tambrixpreset");
+    ASSERT_TRUE (taken.replaceWithText ("the user's file"));
+    chooserAnswer = outsideFile ("Taken");
+    clickAndDeliver (view().getPanel().getExportButton());
+    EXPECT_EQ (taken.loadFileAsString(), "the user's file");
+    EXPECT_EQ (view().getMessage(), "Could not export: Taken.tambrixpreset exists");
+
+    // Exported into the user bank, the preset shows in the list at once.
+    chooserAnswer = data.getFolder().getChildFile ("User Presets/Shared");
+    clickAndDeliver (view().getPanel().getExportButton());
+    clickRow (view().getBankList(), "User Presets");
+    EXPECT_EQ (rowsOf (view().getPresetList()), "Mine, Shared");
+}
+
 TEST_F (PresetManagerControllerTest, SaveAsWhereAFileStandsForTheUserBankFolderSaysWhy)
 {
     const auto userFolder = data.getFolder().getChildFile ("User Presets");
