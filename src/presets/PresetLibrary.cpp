@@ -416,6 +416,18 @@ PresetRecord PresetLibrary::selectPreviousPreset()
     return previous;
 }
 
+juce::File PresetLibrary::getDialogueFolder() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return dialogueFolder;
+}
+
+void PresetLibrary::setDialogueFolder (const juce::File& folder)
+{
+    const juce::ScopedLock scopedLock (lock);
+    dialogueFolder = folder;
+}
+
 void PresetLibrary::setCurrentPresetFromFile (const juce::String& fileName)
 {
     const juce::ScopedLock scopedLock (lock);

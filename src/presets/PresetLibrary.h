@@ -114,6 +114,12 @@ public:
     */
     PresetRecord selectPreviousPreset();
 
+    /** The folder the preset manager's import and export dialogs last chose a file in; empty until one did.
+        Kept here so it lasts as long as the plug-in instance, across closing and opening its window.
+    */
+    juce::File getDialogueFolder() const;
+    void setDialogueFolder (const juce::File& folder);
+
     /** After an import: the current preset becomes invalid, named after the file (prefix kept). */
     void setCurrentPresetFromFile (const juce::String& fileName);
 
@@ -182,6 +188,7 @@ private:
 
     PresetRecord currentPreset;
     juce::Array<PresetBank> banks;
+    juce::File dialogueFolder;
     ProductFolderLocator locator { productName };
     juce::CriticalSection lock;
 

@@ -53,9 +53,23 @@ void PresetManagerController::launchFileChooser (const juce::String& title,
                                                  bool isSaveDialogue,
                                                  std::function<void (const juce::File&)> onChosen)
 {
+    // The host's working directory, where a dialog opens by default, means nothing to the user.
+    auto initialFolder = library->getDialogueFolder();
+
+    if (! initialFolder.isDirectory())
+        initialFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    auto remember = [this, done = std::move (onChosen)] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            library->setDialogueFolder (chosen.getParentDirectory());
+
+        done (chosen);
+    };
+
     if (chooserSeam)
     {
-        chooserSeam (title, isSaveDialogue, std::move (onChosen));
+        chooserSeam (title, isSaveDialogue, initialFolder, std::move (remember));
         return;
     }
 
@@ -65,9 +79,9 @@ void PresetManagerController::launchFileChooser (const juce::String& title,
                            : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
     // A new dialog replaces one still open, whose callback then never runs.
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), getPresetPattern());
+    chooser = std::make_unique<juce::FileChooser> (title, initialFolder, getPresetPattern());
     chooser->launchAsync (flags,
-                          [done = std::move (onChosen)] (const juce::FileChooser& fileChooser)
+                          [done = std::move (remember)] (const juce::FileChooser& fileChooser)
                           { done (fileChooser.getResult()); });
 }
 

@@ -93,15 +93,24 @@ protected:
         bar().setBounds (954, 142, 200, 23);
         view().setBounds (host.getWidth() - 500, 10, 450, juce::jmax (150, host.getHeight() - 30));
 
-        controller->setFileChooserSeamForTesting (
-            [this] (const juce::String& title, bool isSaveDialogue, std::function<void (const juce::File&)> onChosen)
-            {
-                chooserTitles.add (title + (isSaveDialogue ? " (save)" : " (open)"));
-                onChosen (chooserAnswer);
-            });
+        controller->setFileChooserSeamForTesting (makeChooserSeam());
 
         processor->addChangeListener (this);
         controller->refresh();
+    }
+
+    /** Answers every file dialog with chooserAnswer, noting its title and the folder it opened in. */
+    PresetManagerController::FileChooserSeam makeChooserSeam()
+    {
+        return [this] (const juce::String& title,
+                       bool isSaveDialogue,
+                       const juce::File& initialFolder,
+                       std::function<void (const juce::File&)> onChosen)
+        {
+            chooserTitles.add (title + (isSaveDialogue ? " (save)" : " (open)"));
+            chooserFolders.add (initialFolder.getFullPathName());
+            onChosen (chooserAnswer);
+        };
     }
 
     void TearDown() override
@@ -340,4 +349,5 @@ protected:
     std::unique_ptr<PresetManagerController> controller;
     juce::File chooserAnswer;
     juce::StringArray chooserTitles;
+    juce::StringArray chooserFolders;
 };

@@ -185,6 +185,60 @@ TEST_F (PresetManagerControllerTest, ExportAddsThePresetExtensionWhenTheNameLack
     EXPECT_EQ (rowsOf (view().getPresetList()), "Mine, Shared");
 }
 
+TEST_F (PresetManagerControllerTest, FileDialogsOpenInTheFolderLastUsedElseInTheDocumentsFolder)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+    const auto elsewhere = data.getFolder().getChildFile ("Elsewhere").getFullPathName();
+    open();
+
+    struct Step
+    {
+        bool isExport;
+        juce::File answer;
+        juce::String expectedFolder;
+        const char* why;
+    };
+
+    const Step steps[] = {
+        { false, juce::File(), documents, "the first dialog" },
+        { true, juce::File(), documents, "a cancel chooses no folder" },
+        { true, outsideFile ("Kit.tambrixpreset"), documents, "an export chooses one" },
+        { false, juce::File(), elsewhere, "the next dialog opens there" },
+        { false, outsideFile ("Missing.tambrixpreset"), elsewhere, "a failed import still used the folder" },
+        { true, juce::File(), elsewhere, "import and export share the folder" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.why);
+        chooserAnswer = step.answer;
+        clickAndDeliver (step.isExport ? view().getPanel().getExportButton() : view().getPanel().getImportButton());
+        EXPECT_EQ (chooserFolders[chooserFolders.size() - 1], step.expectedFolder);
+    }
+
+    // Closing and opening the plug-in's window keeps it; another instance starts from the documents folder.
+    {
+        ManagerWindow reopened (*processor, makeTheme());
+        reopened.controller.setFileChooserSeamForTesting (makeChooserSeam());
+        reopened.open();
+        chooserAnswer = juce::File();
+        clickAndDeliver (reopened.view().getPanel().getImportButton());
+        EXPECT_EQ (chooserFolders[chooserFolders.size() - 1], elsewhere);
+    }
+
+    TambrixAudioProcessor otherInstance;
+    ManagerWindow other (otherInstance, makeTheme());
+    other.controller.setFileChooserSeamForTesting (makeChooserSeam());
+    other.open();
+    clickAndDeliver (other.view().getPanel().getExportButton());
+    EXPECT_EQ (chooserFolders[chooserFolders.size() - 1], documents);
+
+    // A remembered folder that is gone since falls back to the documents folder.
+    ASSERT_TRUE (data.getFolder().getChildFile ("Elsewhere").deleteRecursively());
+    clickAndDeliver (view().getPanel().getImportButton());
+    EXPECT_EQ (chooserFolders[chooserFolders.size() - 1], documents);
+}
+
 TEST_F (PresetManagerControllerTest, SaveAsWhereAFileStandsForTheUserBankFolderSaysWhy)
 {
     const auto userFolder = data.getFolder().getChildFile ("User Presets");
