@@ -132,35 +132,27 @@ void PresetManagerView::showMessage (const juce::String& text)
 
 juce::String PresetManagerView::describeFailure (const juce::String& action, FileWriteError error)
 {
+    struct Reason
+    {
+        FileWriteError error;
+        const char* text;
+    };
+
+    static constexpr Reason reasons[] = {
+        { FileWriteError::diskFull, "the disk is full" },
+        { FileWriteError::readOnly, "the disk is read-only" },
+        { FileWriteError::accessDenied, "access denied" },
+        { FileWriteError::nameTooLong, "the name is too long" },
+        { FileWriteError::fileInTheWay, "a file blocks the folder" },
+        { FileWriteError::folderInTheWay, "a folder has that name" },
+        { FileWriteError::inUse, "the file is in use" },
+    };
+
     const auto* why = "the file could not be written";
 
-    switch (error)
-    {
-        case FileWriteError::diskFull:
-            why = "the disk is full";
-            break;
-        case FileWriteError::readOnly:
-            why = "the disk is read-only";
-            break;
-        case FileWriteError::accessDenied:
-            why = "access denied";
-            break;
-        case FileWriteError::nameTooLong:
-            why = "the name is too long";
-            break;
-        case FileWriteError::fileInTheWay:
-            why = "a file blocks the folder";
-            break;
-        case FileWriteError::folderInTheWay:
-            why = "a folder has that name";
-            break;
-        case FileWriteError::inUse:
-            why = "the file is in use";
-            break;
-        case FileWriteError::none:
-        case FileWriteError::failed:
-            break;
-    }
+    for (const auto& reason : reasons)
+        if (reason.error == error)
+            why = reason.text;
 
     return "Could not " + action + ": " + why;
 }

@@ -162,38 +162,6 @@ protected:
         PMRevealButton& bar() { return view().getPresetBar(); }
         void open() { ComponentTesting::click (bar(), { 100, 11 }); }
 
-        /** How many pixels of area in image are lighter than the browser's dark grounds: text drawn there. */
-        static int countLightPixels (const juce::Image& image, juce::Rectangle<int> area)
-        {
-            int count = 0;
-
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    count += image.getPixelAt (x, y).getBrightness() > 0.4f ? 1 : 0;
-
-            return count;
-        }
-
-        /** Pixels of the message line in the open browser: the row under the buttons, between the labels. */
-        int countMessagePixels() { return countLightPixels (ComponentTesting::render (view()), { 70, 52, 125, 18 }); }
-
-        /** Pixels of the message line in the save-as box: below its buttons. */
-        int countSaveAsMessagePixels()
-        {
-            auto& box = view().getSaveAs();
-            return countLightPixels (ComponentTesting::render (box),
-                                     { box.getWidth() / 2 - 100, box.getHeight() / 2 + 46, 200, 16 });
-        }
-
-        /** Replaces the save-as box's name as the user does: select all, type. */
-        static void retypeName (PMSaveAs& saveAs, const juce::String& name)
-        {
-            saveAs.getNameField().selectAll();
-            ComponentTesting::pressKey (saveAs.getNameField(), juce::KeyPress::deleteKey);
-            ComponentTesting::type (saveAs.getNameField(), name);
-            ComponentTesting::dispatchPendingMessages();
-        }
-
         TambrixAudioProcessor& processor;
         juce::Component host;
         ProcessorDataProvider provider;
