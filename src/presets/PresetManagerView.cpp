@@ -331,7 +331,10 @@ void PresetManagerView::saveAsCancelled()
 bool PresetManagerView::saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state)
 {
     if (state == nullptr)
+    {
+        saveAs.showMessage (describeFailure ("save", FileWriteError::failed));
         return false;
+    }
 
     // A copy gets the header, so the box keeps the state as it was for another try.
     auto file = *state;

@@ -153,7 +153,7 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
                                       const juce::MemoryBlock& data,
                                       FileWriteError* failure)
 {
-    const auto fail = [failure] (FileWriteError error)
+    const auto report = [failure] (FileWriteError error)
     {
         if (failure != nullptr)
             *failure = error;
@@ -167,10 +167,10 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
     // Refuse before creating anything, so a bad name leaves no folders behind.
     for (const auto& step : steps)
         if (! isContainedPathStep (step))
-            return fail (FileWriteError::failed);
+            return report (FileWriteError::failed);
 
     if (! isContainedFileName (fileName))
-        return fail (FileWriteError::failed);
+        return report (FileWriteError::failed);
 
     auto current = userRoot;
 
@@ -184,7 +184,7 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
             {
                 std::fputs ("Invalid path (pathname is file)\n", stdout);
                 std::fflush (stdout);
-                return fail (FileWriteError::fileInTheWay);
+                return report (FileWriteError::fileInTheWay);
             }
 
             continue;
@@ -195,7 +195,7 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
         const auto error = createFolder (current);
 
         if (error != FileWriteError::none)
-            return fail (error);
+            return report (error);
     }
 
     const auto target = current.getChildFile (fileName);
@@ -203,8 +203,8 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
     if (data.isEmpty())
     {
         (void) target.deleteFile();
-        return fail (FileWriteError::none);
+        return report (FileWriteError::none);
     }
 
-    return fail (replaceFileContent (target, data));
+    return report (replaceFileContent (target, data));
 }
