@@ -79,7 +79,9 @@ void PMList::Item::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<int> (5, 0, getWidth() - 5, getHeight()), juce::Justification::centredLeft, true);
+    // Beside the delete button, so a long name's ellipsis shows instead of running under the bin.
+    const auto textRight = hasDeleteButton ? deleteButton.getX() : getWidth();
+    g.drawText (text, juce::Rectangle<int> (5, 0, textRight - 5, getHeight()), juce::Justification::centredLeft, true);
 }
 
 void PMList::Item::resized()

@@ -1,5 +1,7 @@
 #include "presets/PMPanel.h"
 
+#include "presets/PresetLibrary.h"
+
 PMPanel::PMPanel (Delegate* newDelegate) : delegate (newDelegate)
 {
     saveAsButton.setArt ("pm_save_as.png", "pm_save_as_pressed.png", nullptr, this, { 72.0f, 24.0f });
@@ -15,7 +17,10 @@ PMPanel::PMPanel (Delegate* newDelegate) : delegate (newDelegate)
 
 void PMPanel::setCurrentPreset (PresetRecord record)
 {
-    saveButton.setButtonEnabled (record.bankWritable && record.valid);
+    // Save writes the preset's own file name, so a file copied in under a name the library refuses ("~Draft")
+    // can only be saved under another name, through Save as....
+    saveButton.setButtonEnabled (record.bankWritable && record.valid
+                                 && PresetLibrary::isValidPresetName (PresetLibrary::getSaveName (record)));
 }
 
 void PMPanel::buttonClicked (PMSimpleButton* button)

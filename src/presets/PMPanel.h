@@ -5,7 +5,7 @@
 
 /** The button row at the top of the preset browser: Save and Save as... on the left, Load... and Export... on
     the right. Paints nothing itself. Save is live only while the current preset is a valid preset of a
-    writable bank. Message thread only.
+    writable bank whose file name the library can save. Message thread only.
 */
 class PMPanel final : public juce::Component, public PMSimpleButton::Delegate
 {
@@ -23,7 +23,9 @@ public:
     /** The delegate is not owned and must outlive the panel. */
     explicit PMPanel (Delegate* newDelegate);
 
-    /** Enables Save exactly for a valid record of a writable bank. */
+    /** Enables Save exactly for a valid record of a writable bank whose file name (less the extension) is a
+        name the library saves.
+    */
     void setCurrentPreset (PresetRecord record);
 
     void buttonClicked (PMSimpleButton* button) override;

@@ -82,7 +82,12 @@ void PMRevealButton::paint (juce::Graphics& g)
     if (pressed)
         g.setOpacity (0.7f);
 
-    g.drawText (shownPreset.name, juce::Rectangle<int> (textOffset.x, textOffset.y, w, h), justification, true);
+    // Between the arrows, so a long name ends in its ellipsis instead of running under them.
+    const auto arrowRoom = theme.arrowsShown ? h : 0;
+    g.drawText (shownPreset.name,
+                juce::Rectangle<int> (textOffset.x + arrowRoom, textOffset.y, w - 2 * arrowRoom, h),
+                justification,
+                true);
 }
 
 void PMRevealButton::resized()

@@ -6,7 +6,8 @@
 
 /** The preset bar: the current preset's name between a previous and a next arrow. A click on the name opens
     the browser, a click on an enabled arrow steps. The name is drawn in the theme's valid colour for a valid
-    record and in its other colour otherwise, at 0.7 opacity while held down. Message thread only.
+    record and in its other colour otherwise, at 0.7 opacity while held down, centred in the room between the
+    arrows and ending in an ellipsis when it does not fit there. Message thread only.
 */
 class PMRevealButton final : public juce::Component, public PMSimpleButton::Delegate
 {

@@ -3,8 +3,16 @@
 #include "presets/PMArtwork.h"
 #include "presets/PresetLibrary.h"
 
+namespace
+{
+// The line below the buttons when a save failed.
+constexpr float messageHeight = 16.0f;
+constexpr float messageTop = 46.0f;
+} // namespace
+
 PMSaveAs::PMSaveAs (Delegate* newDelegate)
-    : labelImage (PMArtwork::getImage ("pm_label_preset_name.png")), delegate (newDelegate)
+    : labelImage (PMArtwork::getImage ("pm_label_preset_name.png")), delegate (newDelegate),
+      messageFont (PMArtwork::makeFont ("Overpass-Regular.ttf", 13.0f))
 {
     // The box's Cancel is never disabled, so its disabled picture never shows.
     cancelButton.setArt ("pm_dialog_cancel.png", "pm_dialog_cancel_pressed.png", nullptr, this, { 48.0f, 24.0f });
@@ -41,8 +49,18 @@ void PMSaveAs::show (int targetBank, const PresetRecord& record, std::unique_ptr
 {
     pendingState = std::move (state);
     bank = targetBank;
+    showMessage ({});
     nameField.setText (record.name, true);
     validateName();
+}
+
+void PMSaveAs::showMessage (const juce::String& text)
+{
+    if (text == message)
+        return;
+
+    message = text;
+    repaint();
 }
 
 void PMSaveAs::validateName()
@@ -63,12 +81,20 @@ void PMSaveAs::validateName()
     saveButton.setButtonEnabled (canSave);
 }
 
-void PMSaveAs::confirm()
+void PMSaveAs::confirm (bool isOverwrite)
 {
-    if (delegate != nullptr)
-        delegate->saveAsConfirmed (bank, nameField.getText(), pendingState.get());
+    // The name was judged when it was typed; another instance may have saved it since. A Save that would now
+    // replace a file turns into the Overwrite question instead.
+    if (! isOverwrite)
+    {
+        validateName();
 
-    pendingState.reset();
+        if (! saveButton.isVisible() || ! saveButton.isButtonEnabled())
+            return;
+    }
+
+    if (delegate != nullptr && delegate->saveAsConfirmed (bank, nameField.getText(), pendingState.get()))
+        pendingState.reset();
 }
 
 void PMSaveAs::cancel()
@@ -82,13 +108,14 @@ void PMSaveAs::cancel()
 void PMSaveAs::buttonClicked (PMSimpleButton* button)
 {
     if (button == &saveButton || button == &overwriteButton)
-        confirm();
+        confirm (button == &overwriteButton);
     else if (button == &cancelButton)
         cancel();
 }
 
 void PMSaveAs::textEditorTextChanged (juce::TextEditor&)
 {
+    showMessage ({});
     validateName();
 }
 
@@ -96,7 +123,7 @@ void PMSaveAs::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     // Return saves a new name only; overwriting always takes a click.
     if (saveButton.isVisible() && saveButton.isButtonEnabled())
-        confirm();
+        confirm (false);
 }
 
 void PMSaveAs::textEditorEscapeKeyPressed (juce::TextEditor&)
@@ -114,7 +141,8 @@ void PMSaveAs::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xaa000000));
 
     g.setColour (juce::Colour (0xff333333));
-    g.fillRoundedRectangle (w / 2.0f - 100.0f - 7.0f, h / 2.0f - 28.0f, 214.0f, 78.0f, 4.0f);
+    const auto boxHeight = message.isEmpty() ? 78.0f : 78.0f + messageHeight + 2.0f;
+    g.fillRoundedRectangle (w / 2.0f - 100.0f - 7.0f, h / 2.0f - 28.0f, 214.0f, boxHeight, 4.0f);
 
     g.setColour (juce::Colour (0xffeeeeee));
     g.fillRoundedRectangle (w / 2.0f - 100.0f, h / 2.0f - 9.6f, 200.0f, 24.0f, 4.0f);
@@ -123,6 +151,17 @@ void PMSaveAs::paint (juce::Graphics& g)
         g.drawImage (labelImage,
                      { w / 2.0f - 100.0f, h / 2.0f - 9.6f - 11.0f, 53.0f, 7.0f },
                      juce::RectanglePlacement::stretchToFit);
+
+    if (message.isNotEmpty())
+    {
+        // The delete button's red, as the browser's own message line.
+        g.setColour (juce::Colour (0xffc44343));
+        g.setFont (messageFont);
+        g.drawText (message,
+                    juce::Rectangle<float> (w / 2.0f - 100.0f, h / 2.0f + messageTop, 200.0f, messageHeight),
+                    juce::Justification::centredLeft,
+                    true);
+    }
 }
 
 void PMSaveAs::resized()

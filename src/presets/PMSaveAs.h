@@ -7,10 +7,12 @@
 #include <memory>
 
 /** The save-as box: a name field labelled PRESET NAME with Cancel and Save; Save turns into Overwrite while
-    the delegate says the target bank already holds the name.
+    the delegate says the target bank already holds the name. The name is judged again when Save is clicked,
+    so a file saved meanwhile (by another instance) turns the click into the Overwrite question.
 
     It owns the state captured when the box was shown until Save, Overwrite or Cancel (or Escape, or Return
-    on a live Save) end the showing, or the owner releases it. Save stays faded for names shorter than two
+    on a live Save) end the showing, or the owner releases it; a save that fails keeps the box, its name and
+    its state, and the box says why in a line below its buttons. Save stays faded for names shorter than two
     characters and for names the library cannot save, so no click on it can silently do nothing. Message
     thread only.
 */
@@ -21,10 +23,13 @@ public:
     {
     public:
         virtual ~Delegate() = default;
+        /** True when saving name into bank would replace a file or add a preset shown like another. */
         virtual bool presetNameExists (int bank, const juce::String& name) = 0;
         virtual void saveAsCancelled() = 0;
-        /** state is the block captured at show; the box frees it after this returns. */
-        virtual void saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) = 0;
+        /** state is the block captured at show. True when saved: the box then frees it. False keeps the box,
+            its name and its state for another try; the delegate says why with showMessage.
+        */
+        virtual bool saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) = 0;
     };
 
     /** The delegate is not owned and must outlive the box. */
@@ -41,6 +46,14 @@ public:
     void releasePendingState() noexcept { pendingState.reset(); }
     bool hasPendingState() const noexcept { return pendingState != nullptr; }
 
+    /** Shows text in one line below the buttons, the box growing to hold it, until the name is edited or the
+        box is shown again. Empty text hides the line.
+    */
+    void showMessage (const juce::String& text);
+
+    /** The line that says why the last save failed; empty when none did. */
+    const juce::String& getMessage() const noexcept { return message; }
+
     PMTextInput& getNameField() noexcept { return nameField; }
     PMSimpleButton& getCancelButton() noexcept { return cancelButton; }
     PMSimpleButton& getSaveButton() noexcept { return saveButton; }
@@ -56,7 +69,7 @@ public:
     void resized() override;
 
 private:
-    void confirm();
+    void confirm (bool isOverwrite);
     void cancel();
 
     juce::Image labelImage;
@@ -67,6 +80,8 @@ private:
     PMSimpleButton saveButton;
     PMSimpleButton overwriteButton;
     int bank = 0;
+    juce::String message;
+    juce::Font messageFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMSaveAs)
 };

@@ -1,5 +1,7 @@
 #include "presets/PresetLibrary.h"
 
+#include "storage/ProductDataFolder.h"
+
 #include <cstring>
 
 namespace
@@ -30,10 +32,10 @@ bool findPayload (const uint8_t* bytes, size_t n, size_t& payloadStart) noexcept
         return n == static_cast<size_t> (PresetLibrary::legacyPresetSize);
     }
 
-    // A version this library does not write would be applied as garbage.
+    // The version word is written but never tested: the state reader clamps and sanitises whatever it reads,
+    // so refusing a version would only make a user's files vanish.
     if (n <= static_cast<size_t> (PresetLibrary::headerSize)
-        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode
-        || readLittleEndian32 (bytes + 8) != PresetLibrary::formatVersion || readLittleEndian32 (bytes + 12) != n)
+        || readLittleEndian32 (bytes + 4) != PresetLibrary::presetPluginCode || readLittleEndian32 (bytes + 12) != n)
         return false;
 
     payloadStart = static_cast<size_t> (PresetLibrary::headerSize);
@@ -62,6 +64,18 @@ juce::String getPresetFileName (const juce::String& name)
     return name + "." + PresetLibrary::fileExtension;
 }
 } // namespace
+
+juce::String PresetLibrary::makeShownName (const juce::String& fileName, bool keepPrefix)
+{
+    const auto name = makeDisplayName (fileName, keepPrefix);
+
+    if (name.isNotEmpty())
+        return name;
+
+    // "...", or a factory prefix alone, would be a blank row nobody could pick out.
+    const auto stem = fileName.upToLastOccurrenceOf (".", false, false);
+    return stem.isNotEmpty() ? stem : fileName;
+}
 
 PresetLibrary::PresetLibrary()
 {
@@ -136,26 +150,7 @@ bool PresetLibrary::scanBank (int bankIndex)
             continue;
 
         const juce::File file (path);
-        const auto name = makeDisplayName (file.getFileName(), bank.writable);
-
-        // Names that differ only in case (sorted next to each other) are one file on the target platform;
-        // a save killed before it removed the old spelling leaves both, and the newer one is the save.
-        if (! bank.presets.isEmpty())
-        {
-            auto& previous = bank.presets.getReference (bank.presets.size() - 1);
-            const juce::File previousFile (previous.path);
-
-            if (previousFile.getFileName().equalsIgnoreCase (file.getFileName()))
-            {
-                if (file.getLastModificationTime() > previousFile.getLastModificationTime())
-                {
-                    previous.name = name;
-                    previous.path = path;
-                }
-
-                continue;
-            }
-        }
+        const auto name = makeShownName (file.getFileName(), bank.writable);
 
         PresetRecord record;
         record.valid = true;
@@ -169,12 +164,14 @@ bool PresetLibrary::scanBank (int bankIndex)
 
     if (currentPreset.valid && currentPreset.bank == bankIndex)
     {
-        // A current preset whose file went away must not keep pointing at a stale index or path.
+        // A current preset whose file went away must not keep pointing at a stale index or path. It is found
+        // again by its file, not its shown name: "Take1.2" and "Take12" are both shown as Take12.
         currentPreset.valid = false;
+        const juce::File currentFile (currentPreset.path);
 
         for (const auto& record : bank.presets)
         {
-            if (record.name == currentPreset.name)
+            if (juce::File (record.path) == currentFile)
             {
                 currentPreset = record;
                 break;
@@ -361,7 +358,7 @@ PresetRecord PresetLibrary::makeErrorRecord()
     return record;
 }
 
-PresetRecord PresetLibrary::selectNextPreset()
+PresetRecord PresetLibrary::findNextPreset() const
 {
     const juce::ScopedLock scopedLock (lock);
 
@@ -370,16 +367,16 @@ PresetRecord PresetLibrary::selectNextPreset()
 
     const auto bank = currentPreset.bank;
     const auto item = currentPreset.item;
+    const auto isLastOfBank = item + 1 == banks.getReference (bank).presets.size();
+    const auto nextBank = isLastOfBank ? bank + 1 : bank;
+    const auto nextItem = isLastOfBank ? 0 : item + 1;
 
-    if (item + 1 == banks.getReference (bank).presets.size())
-        selectPreset (bank + 1, 0);
-    else
-        selectPreset (bank, item + 1);
-
-    return currentPreset;
+    // An empty next bank is not looked past: the step stays put.
+    return isValidPresetIndex (nextBank, nextItem) ? banks.getReference (nextBank).presets.getReference (nextItem)
+                                                   : currentPreset;
 }
 
-PresetRecord PresetLibrary::selectPreviousPreset()
+PresetRecord PresetLibrary::findPreviousPreset() const
 {
     const juce::ScopedLock scopedLock (lock);
 
@@ -389,13 +386,46 @@ PresetRecord PresetLibrary::selectPreviousPreset()
 
     const auto bank = currentPreset.bank;
     const auto item = currentPreset.item;
+    const auto previousBank = item != 0 ? bank : bank - 1;
+    const auto previousItem = item != 0 ? item - 1 : banks.getReference (bank - 1).presets.size() - 1;
 
-    if (item != 0)
-        selectPreset (bank, item - 1);
-    else
-        selectPreset (bank - 1, banks.getReference (bank - 1).presets.size() - 1);
+    return isValidPresetIndex (previousBank, previousItem)
+               ? banks.getReference (previousBank).presets.getReference (previousItem)
+               : currentPreset;
+}
 
-    return currentPreset;
+PresetRecord PresetLibrary::selectNextPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+    const auto next = findNextPreset();
+
+    if (next.valid)
+        currentPreset = next;
+
+    return next;
+}
+
+PresetRecord PresetLibrary::selectPreviousPreset()
+{
+    const juce::ScopedLock scopedLock (lock);
+    const auto previous = findPreviousPreset();
+
+    if (previous.valid)
+        currentPreset = previous;
+
+    return previous;
+}
+
+juce::File PresetLibrary::getDialogueFolder() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return dialogueFolder;
+}
+
+void PresetLibrary::setDialogueFolder (const juce::File& folder)
+{
+    const juce::ScopedLock scopedLock (lock);
+    dialogueFolder = folder;
 }
 
 void PresetLibrary::setCurrentPresetFromFile (const juce::String& fileName)
@@ -468,6 +498,11 @@ void PresetLibrary::addPresetHeader (juce::MemoryBlock& block)
     block.insert (header, sizeof (header), 0);
 }
 
+juce::String PresetLibrary::getSaveName (const PresetRecord& record)
+{
+    return record.path.isNotEmpty() ? juce::File (record.path).getFileNameWithoutExtension() : record.name;
+}
+
 bool PresetLibrary::isValidPresetName (const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
@@ -485,7 +520,12 @@ bool PresetLibrary::isValidPresetName (const juce::String& name)
     if (name.endsWithChar ('.') || name.endsWithChar (' '))
         return false;
 
-    return ! isReservedWindowsName (name);
+    if (isReservedWindowsName (name))
+        return false;
+
+    // Too long a name would pass every check above and then fail in the write.
+    return ProductFolderLocator::canHoldFileName (getProductDataFolder (productName).getChildFile (userFolderName),
+                                                  getPresetFileName (name));
 }
 
 juce::File PresetLibrary::getUserBankFolder() const
@@ -495,36 +535,48 @@ juce::File PresetLibrary::getUserBankFolder() const
     return folder;
 }
 
-void PresetLibrary::removePresetsShownLike (const juce::File& keptFile) const
-{
-    const auto keptName = keptFile.getFileName();
-    const auto shownAs = makeDisplayName (keptName, true);
-
-    for (const auto& path : ProductFolderLocator::listFolder (
-             keptFile.getParentDirectory(), juce::File::findFiles, juce::String ("*.") + fileExtension))
-    {
-        const juce::File other (path);
-
-        if (other == keptFile)
-            continue;
-
-        // The same file on the target platform; any other preset shown under the same name would be
-        // mistaken for the saved one by the state's name lookup.
-        if (other.getFileName().equalsIgnoreCase (keptName)
-            || (makeDisplayName (other.getFileName(), true).equalsIgnoreCase (shownAs) && isValidPresetFile (path)))
-            other.deleteFile();
-    }
-}
-
-bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank)
+bool PresetLibrary::isPresetNameTaken (const juce::String& name, int bank) const
 {
     const juce::ScopedLock scopedLock (lock);
 
-    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! banks.getReference (bank).writable)
+    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! isValidPresetName (name))
         return false;
 
-    if (! isValidPresetName (name))
+    const auto fileName = getPresetFileName (name);
+
+    // The file system decides whether another spelling is the same file.
+    if (banks.getReference (bank).writable && getUserBankFolder().getChildFile (fileName).exists())
+        return true;
+
+    const auto shownName = makeShownName (fileName, banks.getReference (bank).writable);
+
+    for (const auto& record : banks.getReference (bank).presets)
+        if (record.name == shownName)
+            return true;
+
+    return false;
+}
+
+bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock,
+                                const juce::String& name,
+                                int bank,
+                                FileWriteError* failure)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    const auto fail = [failure] (FileWriteError error)
+    {
+        if (failure != nullptr)
+            *failure = error;
+
         return false;
+    };
+
+    if (! juce::isPositiveAndBelow (bank, banks.size()) || ! banks.getReference (bank).writable)
+        return fail (FileWriteError::failed);
+
+    if (! isValidPresetName (name))
+        return fail (FileWriteError::failed);
 
     const auto fileName = getPresetFileName (name);
     const auto userBankFolder = getUserBankFolder();
@@ -532,17 +584,18 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
 
     // The name checks above keep the file in the bank; this holds whatever the framework makes of the name.
     if (target.getParentDirectory() != userBankFolder)
-        return false;
+        return fail (FileWriteError::failed);
 
     addPresetHeader (stateBlock);
 
-    if (! locator.writeFile (userFolderName, fileName, stateBlock))
-        return false;
+    auto writeError = FileWriteError::failed;
+    const auto isWritten = locator.writeFile (userFolderName, fileName, stateBlock, &writeError);
 
-    // Saving "Big Kit" replaces "big kit", and "Take12" replaces "Take1.2": both are shown as the saved name.
-    removePresetsShownLike (target);
-
+    // Read again even after a failed write: the list then shows the bank as it is on disk.
     scanBank (bank);
+
+    if (! isWritten)
+        return fail (writeError);
 
     // Found by file rather than by name: a name with dots is displayed without them ("Take1.2" as "Take12").
     for (const auto& record : banks.getReference (bank).presets)
@@ -550,11 +603,15 @@ bool PresetLibrary::savePreset (juce::MemoryBlock& stateBlock, const juce::Strin
         if (juce::File (record.path) == target)
         {
             currentPreset = record;
+
+            if (failure != nullptr)
+                *failure = FileWriteError::none;
+
             return true;
         }
     }
 
-    return false;
+    return fail (FileWriteError::failed);
 }
 
 bool PresetLibrary::deletePreset (int bank, int item)

@@ -15,8 +15,8 @@
     folder).
 
     A preset file is a 16-byte header ('Zelt', 'Pq3w', format version, total length) followed by the
-    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too. A headed
-    file of any other version than formatVersion is not a preset.
+    processor's state block; a header-less file of exactly legacyPresetSize bytes is a preset too. The version
+    word is written as formatVersion and never tested.
 
     Every method takes the library's own lock, so the host's state threads and the message thread may call
     it; never call it from the audio thread (it locks and does file I/O).
@@ -32,6 +32,7 @@ public:
     /** Larger files are never read: no preset comes near this size. */
     static constexpr int maxPresetFileSize = 1 << 20;
     static constexpr const char* fileExtension = "tambrixpreset";
+    static constexpr const char* productName = "Tambrix";
     static constexpr const char* factoryFolderName = "Factory Presets";
     static constexpr const char* userFolderName = "User Presets";
 
@@ -42,9 +43,9 @@ public:
     void rescan();
 
     /** Reads one bank's folder again. False, keeping the bank's presets, when the bank or its folder is
-        missing. A valid current preset of this bank is re-bound by exact name to its new record, and
-        becomes invalid (keeping its name) when its name is no longer in the bank. Files whose names differ
-        only in case are one preset, the most recently modified. In the user bank, temporary files that a
+        missing. A valid current preset of this bank is re-bound by its file to its new record, and becomes
+        invalid (keeping its name) when its file is no longer in the bank. Files whose names differ only in
+        case are two presets where the file system keeps them apart. In the user bank, temporary files that a
         save killed mid-write left behind are deleted.
     */
     bool scanBank (int bank);
@@ -54,6 +55,11 @@ public:
         without separator ("Take1.2.tambrixpreset" gives "Take12").
     */
     static juce::String makeDisplayName (const juce::String& name, bool keepPrefix);
+
+    /** The name a preset file is listed under: its display name, or, when that would be empty ("...", a
+        factory prefix alone), the file name less its extension (the whole file name when nothing else is left).
+    */
+    static juce::String makeShownName (const juce::String& fileName, bool keepPrefix);
 
     juce::Array<PresetBank> getBanks() const;
     int getNumBanks() const;
@@ -89,6 +95,14 @@ public:
     */
     bool hasNextPreset() const;
 
+    /** The preset selectNextPreset would step to, without stepping: the current preset when the next bank is
+        empty, the invalid "error" record when there is no next preset.
+    */
+    PresetRecord findNextPreset() const;
+
+    /** The preset selectPreviousPreset would step to, without stepping (as findNextPreset). */
+    PresetRecord findPreviousPreset() const;
+
     /** Steps to the next preset (the first of the next bank after a bank's last); returns the current preset,
         unchanged when the next bank is empty. Without a next preset returns an invalid record named "error".
     */
@@ -99,6 +113,12 @@ public:
         valid current preset, returns an invalid record named "error".
     */
     PresetRecord selectPreviousPreset();
+
+    /** The folder the preset manager's import and export dialogs last chose a file in; empty until one did.
+        Kept here so it lasts as long as the plug-in instance, across closing and opening its window.
+    */
+    juce::File getDialogueFolder() const;
+    void setDialogueFolder (const juce::File& folder);
 
     /** After an import: the current preset becomes invalid, named after the file (prefix kept). */
     void setCurrentPresetFromFile (const juce::String& fileName);
@@ -129,32 +149,47 @@ public:
         Refuses (false, nothing written, block untouched) a bank that is missing or not writable and a name
         that is empty, "." or "..", starts with "~", ends with a dot or a space, holds "/", "\", a control
         character or any of <>:"|?*, or is a name Windows reserves for a device (CON, PRN, AUX, NUL, COM1-9,
-        LPT1-9, with or without an extension), on every platform.
-        Otherwise the block gets its header (it keeps it whether or not the write succeeds). Every other preset
-        of the bank shown under the same name ignoring case ("big kit" for "Big Kit", "Take1.2" for "Take12")
-        is replaced, so the bank never shows two presets of one name. A failed write keeps the old
-        file, returns false and leaves the current preset unchanged.
+        LPT1-9, with or without an extension), on every platform; and a name whose file or temporary file
+        could not be created in the user bank folder within the platform's limits on names and paths.
+        Otherwise the block gets its header (it keeps it whether or not the write succeeds) and replaces the
+        content of exactly the file name + ".tambrixpreset"; no other file is touched, so a bank may show two
+        presets alike ("Take1.2" and "Take12" are both shown as Take12). The bank is read again either way. A
+        failed write keeps the old file, returns false and leaves the current preset unchanged; failure (when
+        given) then says why (failed for a refused bank or name).
     */
-    bool savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank);
+    bool
+    savePreset (juce::MemoryBlock& stateBlock, const juce::String& name, int bank, FileWriteError* failure = nullptr);
 
     /** Deletes that preset's file from the writable bank and reads the bank again. Deleting the current
         preset leaves it invalid, with its name kept for display. True when the file is gone.
     */
     bool deletePreset (int bank, int item);
 
+    /** The name a plain Save writes record under: its file's name less the extension, so a preset listed
+        without its dots ("Take1.2" as Take12) is saved over its own file; the record's name when it has no file.
+    */
+    static juce::String getSaveName (const PresetRecord& record);
+
     /** True when name can be saved as a preset file name (see savePreset). */
     static bool isValidPresetName (const juce::String& name);
+
+    /** True when saving name into bank would replace something or add a second preset shown alike: the bank's
+        folder holds the file of that name (as the file system matches names), or one of the bank's presets is
+        shown under the name that file would be shown under (exactly, letter case included). False for a name
+        isValidPresetName refuses and for a bank out of range.
+    */
+    bool isPresetNameTaken (const juce::String& name, int bank) const;
 
 private:
     static PresetRecord makeErrorRecord();
     std::unique_ptr<juce::MemoryBlock> loadBoundedFile (const juce::String& path) const;
     std::unique_ptr<juce::MemoryBlock> extractPayload (std::unique_ptr<juce::MemoryBlock> file) const;
     juce::File getUserBankFolder() const;
-    void removePresetsShownLike (const juce::File& keptFile) const;
 
     PresetRecord currentPreset;
     juce::Array<PresetBank> banks;
-    ProductFolderLocator locator { "Tambrix" };
+    juce::File dialogueFolder;
+    ProductFolderLocator locator { productName };
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)

@@ -8,6 +8,14 @@ juce::String getPresetPattern()
 {
     return juce::String ("*.") + PresetLibrary::fileExtension;
 }
+
+/** As the file dialogs match the pattern: ignoring case only where the file system does. */
+bool hasPresetExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension();
+    const auto wanted = juce::String (".") + PresetLibrary::fileExtension;
+    return juce::File::areFileNamesCaseSensitive() ? extension == wanted : extension.equalsIgnoreCase (wanted);
+}
 } // namespace
 
 PresetManagerController::PresetManagerController (PresetDataProvider& dataProvider,
@@ -45,9 +53,23 @@ void PresetManagerController::launchFileChooser (const juce::String& title,
                                                  bool isSaveDialogue,
                                                  std::function<void (const juce::File&)> onChosen)
 {
+    // The host's working directory, where a dialog opens by default, means nothing to the user.
+    auto initialFolder = library->getDialogueFolder();
+
+    if (! initialFolder.isDirectory())
+        initialFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    auto remember = [this, done = std::move (onChosen)] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            library->setDialogueFolder (chosen.getParentDirectory());
+
+        done (chosen);
+    };
+
     if (chooserSeam)
     {
-        chooserSeam (title, isSaveDialogue, std::move (onChosen));
+        chooserSeam (title, isSaveDialogue, initialFolder, std::move (remember));
         return;
     }
 
@@ -57,9 +79,9 @@ void PresetManagerController::launchFileChooser (const juce::String& title,
                            : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
     // A new dialog replaces one still open, whose callback then never runs.
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), getPresetPattern());
+    chooser = std::make_unique<juce::FileChooser> (title, initialFolder, getPresetPattern());
     chooser->launchAsync (flags,
-                          [done = std::move (onChosen)] (const juce::FileChooser& fileChooser)
+                          [done = std::move (remember)] (const juce::FileChooser& fileChooser)
                           { done (fileChooser.getResult()); });
 }
 
@@ -77,12 +99,20 @@ void PresetManagerController::importFile (const juce::File& file)
     const auto bytes = readRegularFile (file, (size_t) PresetLibrary::maxPresetFileSize);
 
     if (bytes == nullptr)
+    {
+        const auto couldBePreset =
+            ! file.exists() || (isRegularFile (file) && file.getSize() <= PresetLibrary::maxPresetFileSize);
+        view.showMessage (couldBePreset ? "Could not read the file" : "Not a preset file");
         return;
+    }
 
     const auto state = library->parsePresetData (bytes->getData(), static_cast<int> (bytes->getSize()));
 
     if (state == nullptr)
+    {
+        view.showMessage ("Not a preset file");
         return;
+    }
 
     provider->setPresetState (state->getData(), static_cast<int> (state->getSize()));
     library->setCurrentPresetFromFile (file.getFileName());
@@ -101,14 +131,47 @@ void PresetManagerController::exportPreset()
 
     launchFileChooser ("Export Preset",
                        true,
-                       [file] (const juce::File& target)
+                       [this, file] (const juce::File& chosen)
                        {
-                           // A folder is never replaced by a preset, even an empty one.
-                           if (target == juce::File() || target.isDirectory())
-                               return;
-
-                           (void) ProductFolderLocator::replaceFileContent (target, *file);
+                           if (chosen != juce::File())
+                               exportTo (chosen, *file);
                        });
+}
+
+void PresetManagerController::exportTo (const juce::File& chosen, const juce::MemoryBlock& file)
+{
+    // A folder is never replaced by a preset, even an empty one.
+    if (chosen.isDirectory())
+    {
+        view.showMessage (PresetManagerView::describeFailure ("export", FileWriteError::folderInTheWay));
+        return;
+    }
+
+    // Without the extension the Load... dialog would hide the file. The dialog warned only about the name as
+    // chosen, so a file that the added extension names is never replaced.
+    auto target = chosen;
+
+    if (! hasPresetExtension (chosen))
+    {
+        target = chosen.getSiblingFile (chosen.getFileName() + "." + PresetLibrary::fileExtension);
+
+        if (target.exists())
+        {
+            view.showMessage ("Could not export: " + target.getFileName() + " exists");
+            return;
+        }
+    }
+
+    const auto error = ProductFolderLocator::replaceFileContent (target, file);
+
+    if (error != FileWriteError::none)
+    {
+        view.showMessage (PresetManagerView::describeFailure ("export", error));
+        return;
+    }
+
+    // The chosen folder may be the user bank's.
+    view.rescanUserBank();
 }
 
 void PresetManagerController::deletePreset (int bank, int item)

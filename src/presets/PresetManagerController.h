@@ -14,7 +14,10 @@
     It reaches the processor only through its PresetDataProvider and the preset files only through the
     library; both must outlive the controller. Message thread only. The file dialogs run asynchronously:
     import and export return at once and finish in the dialog's callback, which never runs after the
-    controller is gone. Every failure is silent and changes nothing.
+    controller is gone. They open in the folder the instance's dialogs last chose a file in, else in the
+    user's documents folder. Export adds the preset extension to a chosen name without it, and never replaces a
+    file that only the added extension names. A failed import or export changes nothing and says why in the
+    browser's message line; a cancelled dialog says nothing.
 */
 class PresetManagerController final : public PresetManagerView::Delegate
 {
@@ -32,11 +35,13 @@ public:
         virtual juce::Component* getOwnerComponent() = 0;
     };
 
-    /** Stands in for the file dialog: called with the dialog's title and whether it saves, it answers through
-        onChosen with the chosen file, or with juce::File() for a cancel, now or later.
+    /** Stands in for the file dialog: called with the dialog's title, whether it saves and the folder it would
+        open in, it answers through onChosen with the chosen file, or with juce::File() for a cancel, now or later.
     */
-    using FileChooserSeam = std::function<void (
-        const juce::String& title, bool isSaveDialogue, std::function<void (const juce::File&)> onChosen)>;
+    using FileChooserSeam = std::function<void (const juce::String& title,
+                                                bool isSaveDialogue,
+                                                const juce::File& initialFolder,
+                                                std::function<void (const juce::File&)> onChosen)>;
 
     PresetManagerController (PresetDataProvider& dataProvider,
                              PresetLibrary& presetLibrary,
@@ -63,6 +68,7 @@ private:
                             bool isSaveDialogue,
                             std::function<void (const juce::File&)> onChosen);
     void importFile (const juce::File& file);
+    void exportTo (const juce::File& chosen, const juce::MemoryBlock& file);
 
     PresetDataProvider* provider = nullptr;
     PresetLibrary* library = nullptr;

@@ -36,7 +36,9 @@ PresetManagerView::PresetManagerView (PresetLibrary& presetLibrary,
                                       juce::Component& hostComponent,
                                       Delegate* viewDelegate,
                                       const RevealBarTheme& theme)
-    : delegate (viewDelegate), presetBar (this, theme), library (&presetLibrary), host (&hostComponent)
+    : delegate (viewDelegate), presetBar (this, theme),
+      messageFont (PMArtwork::makeFont ("Overpass-SemiBold.ttf", 13.0f)), library (&presetLibrary),
+      host (&hostComponent)
 {
     backgroundPlate.delegate = this;
 
@@ -112,8 +114,54 @@ void PresetManagerView::updateCurrentPreset (PresetRecord record)
     panel.setCurrentPreset (std::move (record));
 }
 
+void PresetManagerView::rescanUserBank()
+{
+    // Another instance, or the user's file manager, may have changed the user bank since it was last read.
+    library->scanBank (library->getFirstWritableBankIndex());
+    showBank (shownBank);
+}
+
+void PresetManagerView::showMessage (const juce::String& text)
+{
+    if (text == message)
+        return;
+
+    message = text;
+    repaint (19, 52, getWidth() - 38, 18);
+}
+
+juce::String PresetManagerView::describeFailure (const juce::String& action, FileWriteError error)
+{
+    struct Reason
+    {
+        FileWriteError error;
+        const char* text;
+    };
+
+    static constexpr Reason reasons[] = {
+        { FileWriteError::diskFull, "the disk is full" },
+        { FileWriteError::readOnly, "the disk is read-only" },
+        { FileWriteError::accessDenied, "access denied" },
+        { FileWriteError::nameTooLong, "the name is too long" },
+        { FileWriteError::fileInTheWay, "a file blocks the folder" },
+        { FileWriteError::folderInTheWay, "a folder has that name" },
+        { FileWriteError::inUse, "the file is in use" },
+    };
+
+    const auto* why = "the file could not be written";
+
+    for (const auto& reason : reasons)
+        if (reason.error == error)
+            why = reason.text;
+
+    return "Could not " + action + ": " + why;
+}
+
 void PresetManagerView::openPresetManager()
 {
+    showMessage ({});
+    rescanUserBank();
+
     backgroundPlate.setBounds (0, 0, host->getWidth(), host->getHeight());
     backgroundPlate.setVisible (true);
     host->addAndMakeVisible (backgroundPlate);
@@ -126,6 +174,7 @@ void PresetManagerView::openPresetManager()
 
 void PresetManagerView::backgroundPlateClicked()
 {
+    showMessage ({});
     saveAs.releasePendingState();
     removeChildComponent (&saveAs);
     removeChildComponent (&dialogue);
@@ -139,21 +188,37 @@ void PresetManagerView::stepTo (const PresetRecord& record)
     if (! record.valid)
         return;
 
+    // The library moves only once the preset is loaded, so a failed step leaves the bar, the host's state and
+    // the next Save on the preset the user hears.
+    if (delegate == nullptr || ! delegate->loadPreset (record.bank, record.item))
+    {
+        presetLoadFailed (record.bank);
+        return;
+    }
+
+    library->selectPreset (record.bank, record.item);
+
     if (record.bank != shownBank)
         showBank (record.bank);
 
-    if (delegate != nullptr && delegate->loadPreset (shownBank, record.item))
-        updateCurrentPreset (record);
+    updateCurrentPreset (library->getCurrentPreset());
+}
+
+void PresetManagerView::presetLoadFailed (int bank)
+{
+    // The file went away or changed under the list: show what the bank holds now.
+    library->scanBank (bank);
+    showBank (shownBank);
 }
 
 void PresetManagerView::selectNextPreset()
 {
-    stepTo (library->selectNextPreset());
+    stepTo (library->findNextPreset());
 }
 
 void PresetManagerView::selectPreviousPreset()
 {
-    stepTo (library->selectPreviousPreset());
+    stepTo (library->findPreviousPreset());
 }
 
 bool PresetManagerView::hasNextPreset()
@@ -169,6 +234,8 @@ bool PresetManagerView::hasPreviousPreset()
 
 void PresetManagerView::listItemSelected (int listId, int index)
 {
+    showMessage ({});
+
     if (listId == bankListId)
     {
         // Showing another bank scrolls the bank list to its top; the user's scroll position is kept instead.
@@ -178,15 +245,20 @@ void PresetManagerView::listItemSelected (int listId, int index)
         return;
     }
 
-    if (delegate != nullptr && delegate->loadPreset (shownBank, index))
+    if (delegate == nullptr || ! delegate->loadPreset (shownBank, index))
     {
-        library->selectPreset (shownBank, index);
-        updateCurrentPreset (library->getCurrentPreset());
+        presetLoadFailed (shownBank);
+        return;
     }
+
+    library->selectPreset (shownBank, index);
+    updateCurrentPreset (library->getCurrentPreset());
 }
 
 void PresetManagerView::listItemDeleteRequested (int listId, int index)
 {
+    showMessage ({});
+
     if (listId != presetListId)
         return;
 
@@ -201,6 +273,8 @@ void PresetManagerView::dialogueFinished (PMModalDialogue*, int result, int bank
 
 void PresetManagerView::saveAsClicked()
 {
+    showMessage ({});
+    rescanUserBank();
     const auto current = library->getCurrentPreset();
     auto state = delegate != nullptr ? delegate->getCurrentState() : nullptr;
     saveAs.show (library->getFirstWritableBankIndex(), current, std::move (state));
@@ -211,6 +285,7 @@ void PresetManagerView::saveAsClicked()
 
 void PresetManagerView::saveClicked()
 {
+    showMessage ({});
     const auto current = library->getCurrentPreset();
 
     if (! current.valid || ! current.bankWritable || delegate == nullptr)
@@ -221,41 +296,31 @@ void PresetManagerView::saveClicked()
     if (state == nullptr)
         return;
 
-    // The file's own name, so a name the list shows without its dots ("Take1.2" as "Take12") saves over
-    // the same file instead of beside it.
-    const juce::File file (current.path);
-    const auto name = current.path.isNotEmpty() ? file.getFileNameWithoutExtension() : current.name;
-    library->savePreset (*state, name, current.bank);
+    auto error = FileWriteError::none;
+
+    if (! library->savePreset (*state, PresetLibrary::getSaveName (current), current.bank, &error))
+        showMessage (describeFailure ("save", error));
+
+    showBank (current.bank);
 }
 
 void PresetManagerView::importClicked()
 {
+    showMessage ({});
     if (delegate != nullptr)
         delegate->importPreset();
 }
 
 void PresetManagerView::exportClicked()
 {
+    showMessage ({});
     if (delegate != nullptr)
         delegate->exportPreset();
 }
 
 bool PresetManagerView::presetNameExists (int bank, const juce::String& name)
 {
-    const auto banks = library->getBanks();
-
-    if (! juce::isPositiveAndBelow (bank, banks.size()))
-        return false;
-
-    // Compared as the save will find it: shown without dots and ignoring case, since the save replaces every
-    // preset shown so ("big kit" replaces "Big Kit"), and that replacement must take the Overwrite click.
-    const auto shownName = PresetLibrary::makeDisplayName (name + "." + PresetLibrary::fileExtension, true);
-
-    for (const auto& record : banks.getReference (bank).presets)
-        if (record.name.equalsIgnoreCase (shownName))
-            return true;
-
-    return false;
+    return library->isPresetNameTaken (name, bank);
 }
 
 void PresetManagerView::saveAsCancelled()
@@ -263,13 +328,28 @@ void PresetManagerView::saveAsCancelled()
     removeChildComponent (&saveAs);
 }
 
-void PresetManagerView::saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state)
+bool PresetManagerView::saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state)
 {
-    if (state != nullptr)
-        library->savePreset (*state, name, bank);
+    if (state == nullptr)
+    {
+        saveAs.showMessage (describeFailure ("save", FileWriteError::failed));
+        return false;
+    }
+
+    // A copy gets the header, so the box keeps the state as it was for another try.
+    auto file = *state;
+    auto error = FileWriteError::none;
+
+    if (! library->savePreset (file, name, bank, &error))
+    {
+        saveAs.showMessage (describeFailure ("save", error));
+        showBank (shownBank);
+        return false;
+    }
 
     removeChildComponent (&saveAs);
     showBank (bank);
+    return true;
 }
 
 void PresetManagerView::paint (juce::Graphics& g)
@@ -299,13 +379,29 @@ void PresetManagerView::paint (juce::Graphics& g)
     g.fillPath (headerBand);
 
     const auto presetX = (float) presetColumnX (getWidth());
-    drawPiece (categoryLabelImage, { 19.0f, 60.0f, 41.0f, 7.0f });
-    drawPiece (presetLabelImage, { presetX, 60.0f, 30.0f, 7.0f });
+
+    if (message.isEmpty())
+    {
+        drawPiece (categoryLabelImage, { 19.0f, 60.0f, 41.0f, 7.0f });
+        drawPiece (presetLabelImage, { presetX, 60.0f, 30.0f, 7.0f });
+    }
+    else
+    {
+        paintMessage (g);
+    }
 
     // One pixel above each list and two wider, so the rounded corners frame the rows.
     g.setColour (juce::Colour (0xff2b2b2b));
     g.fillRoundedRectangle (19.0f, 70.0f, (float) bankColumnWidth (getWidth()) + 2.0f, h - 91.0f, 2.0f);
     g.fillRoundedRectangle (presetX, 70.0f, (float) presetColumnWidth (getWidth()) + 2.0f, h - 91.0f, 2.0f);
+}
+
+void PresetManagerView::paintMessage (juce::Graphics& g)
+{
+    // The delete button's red, in the lists' font: the line stands where the column labels were.
+    g.setColour (juce::Colour (0xffc44343));
+    g.setFont (messageFont);
+    g.drawText (message, juce::Rectangle<int> (19, 52, getWidth() - 38, 18), juce::Justification::centredLeft, true);
 }
 
 void PresetManagerView::resized()

@@ -21,8 +21,9 @@ public:
 /** The preset browser: the banks on the left, the presets of the shown bank on the right, the button panel,
     and the save-as and delete overlays. It owns the preset bar, which the host lays out itself.
 
-    Opening adds a dim plate and the view to the host; a click on the plate closes it again. The view reads
-    and changes the library directly and leaves loading, capturing, importing, exporting and deleting to its
+    Opening adds a dim plate and the view to the host; a click on the plate closes it again. Opening and Save
+    as... read the user bank again, since another instance may share it. The view reads and changes the
+    library directly and leaves loading, capturing, importing, exporting and deleting to its
     delegate. Message thread only; the library, the host and the delegate must outlive the view.
 */
 class PresetManagerView final : public juce::Component,
@@ -75,8 +76,24 @@ public:
     /** Lists the presets of bank (none for a bank out of range) and highlights the current preset there. */
     void showBank (int bank);
 
+    /** Reads the user bank again, as another instance or a file manager may have changed it, and shows the
+        shown bank again.
+    */
+    void rescanUserBank();
+
     /** Passes record to the bar and the panel. */
     void updateCurrentPreset (PresetRecord record);
+
+    /** Shows text in one line under the buttons, in place of the two column labels, until the user's next
+        action; the controller uses it to say why an import or export failed. Empty text hides the line.
+    */
+    void showMessage (const juce::String& text);
+
+    /** The line that says why the last operation failed; empty when none did. */
+    const juce::String& getMessage() const noexcept { return message; }
+
+    /** The line for a failed write: "Could not " + action + ": " + the reason ("the disk is full"). */
+    static juce::String describeFailure (const juce::String& action, FileWriteError error);
 
     bool isOpen() const noexcept { return getParentComponent() == host; }
     int getShownBank() const noexcept { return shownBank; }
@@ -109,7 +126,7 @@ public:
 
     bool presetNameExists (int bank, const juce::String& name) override;
     void saveAsCancelled() override;
-    void saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) override;
+    bool saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) override;
 
     void dialogueFinished (PMModalDialogue* finishedDialogue, int result, int bank, int item) override;
 
@@ -118,6 +135,8 @@ public:
 
 private:
     void stepTo (const PresetRecord& record);
+    void presetLoadFailed (int bank);
+    void paintMessage (juce::Graphics& g);
 
     PMModalDialogue dialogue { this, this };
     PMSaveAs saveAs { this };
@@ -130,6 +149,8 @@ private:
     PMList presetList { this, presetListId };
     PMPanel panel { this };
     int shownBank = -1;
+    juce::String message;
+    juce::Font messageFont;
     PresetLibrary* library = nullptr;
     juce::Component* host = nullptr;
     juce::Image categoryLabelImage;

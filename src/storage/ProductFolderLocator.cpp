@@ -17,32 +17,25 @@ bool findChild (const juce::File& root, const juce::String& relativePath, juce::
 
 constexpr const char* temporarySuffix = ".partial";
 
-/** Writes data to a temporary file beside target, then renames it over target. */
-bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+/** The temporary file's name before the number that makes it unique goes in front of the suffix. The target's
+    extension stays out of its own, so listings by extension never show a half-written file.
+*/
+juce::String getTemporaryPrefix (const juce::String& targetName)
 {
-    // An empty folder in the way would make the rename fail only after the framework's retries.
+    return "." + targetName;
+}
+
+/** Writes data to a temporary file beside target, then renames it over target. */
+FileWriteError replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+{
+    // An empty folder in the way is removed; any other is reported, never replaced.
     if (target.isDirectory() && ! target.deleteFile())
-        return false;
+        return FileWriteError::folderInTheWay;
 
-    // The temporary name keeps the target's extension out of its own, so listings by extension never
-    // show a half-written file.
     const auto folder = target.getParentDirectory();
-    const juce::TemporaryFile temporary (
-        target, folder.getNonexistentChildFile ("." + target.getFileName(), temporarySuffix, false));
-    {
-        // Unbuffered, so a short write shows in write()'s result instead of being lost in the destructor.
-        juce::FileOutputStream out (temporary.getFile(), 0);
-
-        if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    const auto temporary =
+        folder.getNonexistentChildFile (getTemporaryPrefix (target.getFileName()), temporarySuffix, false);
+    return writeThenReplace (temporary, target, data.getData(), data.getSize());
 }
 } // namespace
 
@@ -138,31 +131,46 @@ void ProductFolderLocator::removeStaleTemporaryFiles (const juce::File& folder, 
     }
 }
 
+bool ProductFolderLocator::canHoldFileName (const juce::File& folder, const juce::String& fileName)
+{
+    return fitsPathLimits (folder.getChildFile (fileName))
+           && fitsPathLimits (folder.getChildFile (getTemporaryPrefix (fileName) + temporarySuffix));
+}
+
 bool ProductFolderLocator::isContainedFileName (const juce::String& name)
 {
     return name.isNotEmpty() && name != "." && name != ".." && ! name.startsWithChar ('~')
            && ! name.containsAnyOf ("/\\") && ! juce::File::isAbsolutePath (name);
 }
 
-bool ProductFolderLocator::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
+FileWriteError ProductFolderLocator::replaceFileContent (const juce::File& target, const juce::MemoryBlock& data)
 {
     return ::replaceFileContent (target, data);
 }
 
 bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
                                       const juce::String& fileName,
-                                      const juce::MemoryBlock& data)
+                                      const juce::MemoryBlock& data,
+                                      FileWriteError* failure)
 {
+    const auto report = [failure] (FileWriteError error)
+    {
+        if (failure != nullptr)
+            *failure = error;
+
+        return error == FileWriteError::none;
+    };
+
     juce::StringArray steps;
     steps.addTokens (relativeFolder, "/", "");
 
     // Refuse before creating anything, so a bad name leaves no folders behind.
     for (const auto& step : steps)
         if (! isContainedPathStep (step))
-            return false;
+            return report (FileWriteError::failed);
 
     if (! isContainedFileName (fileName))
-        return false;
+        return report (FileWriteError::failed);
 
     auto current = userRoot;
 
@@ -176,14 +184,18 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
             {
                 std::fputs ("Invalid path (pathname is file)\n", stdout);
                 std::fflush (stdout);
-                return false;
+                return report (FileWriteError::fileInTheWay);
             }
 
             continue;
         }
 
-        // A failure shows in the write below.
+        // The framework also creates missing folders above; asked again, the platform says why it could not.
         (void) current.createDirectory();
+        const auto error = createFolder (current);
+
+        if (error != FileWriteError::none)
+            return report (error);
     }
 
     const auto target = current.getChildFile (fileName);
@@ -191,8 +203,8 @@ bool ProductFolderLocator::writeFile (const juce::String& relativeFolder,
     if (data.isEmpty())
     {
         (void) target.deleteFile();
-        return true;
+        return report (FileWriteError::none);
     }
 
-    return replaceFileContent (target, data);
+    return report (replaceFileContent (target, data));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/RegularFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <limits>
@@ -46,7 +48,7 @@ public:
     static juce::StringArray listFolder (const juce::File& folder, int whatToLookFor, const juce::String& wildcard);
 
     /** Writes data as the whole content of fileName in relativeFolder below the user root, creating missing
-        folders; true when the data was written.
+        folders; true when the data was written. On failure, failure (when given) says why.
 
         The bytes go to a temporary file in the target's folder that then replaces the target, so a failed
         write leaves the old file as it was. An empty block removes the target and reports success.
@@ -54,12 +56,16 @@ public:
         and writes nothing. Folder steps that are "..", start with "~" or are absolute, and file names that
         are empty, ".", "..", start with "~" or hold a separator, are refused (false, nothing created).
     */
-    bool writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data);
+    bool writeFile (const juce::String& relativeFolder,
+                    const juce::String& fileName,
+                    const juce::MemoryBlock& data,
+                    FileWriteError* failure = nullptr);
 
     /** Writes data to a temporary file beside target, then renames it over target, so a failed write leaves
-        the old file as it was. An empty folder at target is removed first. True when target holds data.
+        the old file as it was. An empty folder at target is removed first; any other folder there is left
+        and reported. None when target holds data.
     */
-    static bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+    static FileWriteError replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
 
     /** Deletes the temporary files that writeFile leaves behind when the process dies mid-write: files in
         folder named "." + a name matching targetWildcard (ignoring case) + an optional number + ".partial",
@@ -70,6 +76,11 @@ public:
     const juce::File& getBaseFolder() const noexcept { return baseFolder; }
     const juce::File& getUserRoot() const noexcept { return userRoot; }
     const juce::File& getFactoryRoot() const noexcept { return factoryRoot; }
+
+    /** True when a file named fileName, and the temporary file that writeFile writes first beside it (9 bytes
+        longer), could be created in folder within the platform's limits on names and paths (fitsPathLimits).
+    */
+    static bool canHoldFileName (const juce::File& folder, const juce::String& fileName);
 
     /** True when name can be a file name directly inside a folder: not empty, not "." or "..", not starting
         with "~" and without "/" or "\".

@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +21,202 @@ bool hasRegularFileAttributes (const juce::File& file)
     return attributes != INVALID_FILE_ATTRIBUTES
            && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
+
+size_t getNumUtf16Units (const juce::String& text)
+{
+    return juce::CharPointer_UTF16::getBytesRequiredFor (text.getCharPointer())
+           / sizeof (juce::CharPointer_UTF16::CharType);
+}
+
+/** True when both the system and the host's manifest allow paths beyond MAX_PATH (Windows 10 1607 on). */
+bool areLongPathsEnabled()
+{
+    using Query = BOOLEAN (WINAPI*)();
+    const auto ntdll = GetModuleHandleW (L"ntdll.dll");
+    const auto query =
+        ntdll != nullptr ? reinterpret_cast<Query> (GetProcAddress (ntdll, "RtlAreLongPathsEnabled")) : nullptr;
+    return query != nullptr && query() != 0;
+}
 #endif
 } // namespace
+
+namespace
+{
+#if JUCE_WINDOWS
+FileWriteError toWriteError (DWORD error)
+{
+    switch (error)
+    {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_DISK_QUOTA_EXCEEDED:
+            return FileWriteError::diskFull;
+        case ERROR_WRITE_PROTECT:
+            return FileWriteError::readOnly;
+        case ERROR_ACCESS_DENIED:
+            return FileWriteError::accessDenied;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return FileWriteError::nameTooLong;
+        case ERROR_DIRECTORY:
+            return FileWriteError::fileInTheWay;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return FileWriteError::inUse;
+        default:
+            return FileWriteError::failed;
+    }
+}
+#else
+FileWriteError toWriteError (int error)
+{
+    switch (error)
+    {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileWriteError::diskFull;
+        case EROFS:
+            return FileWriteError::readOnly;
+        case EACCES:
+        case EPERM:
+            return FileWriteError::accessDenied;
+        case ENAMETOOLONG:
+            return FileWriteError::nameTooLong;
+        case ENOTDIR:
+            return FileWriteError::fileInTheWay;
+        case EISDIR:
+        case ENOTEMPTY:
+            return FileWriteError::folderInTheWay;
+        case EBUSY:
+        case ETXTBSY:
+            return FileWriteError::inUse;
+        default:
+            return FileWriteError::failed;
+    }
+}
+#endif
+} // namespace
+
+FileWriteError createFolder (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return FileWriteError::none;
+
+#if JUCE_WINDOWS
+    if (CreateDirectoryW (folder.getFullPathName().toWideCharPointer(), nullptr) || folder.isDirectory())
+        return FileWriteError::none;
+
+    const auto error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS ? FileWriteError::fileInTheWay : toWriteError (error);
+#else
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0 || folder.isDirectory())
+        return FileWriteError::none;
+
+    const auto error = errno;
+    return error == EEXIST ? FileWriteError::fileInTheWay : toWriteError (error);
+#endif
+}
+
+FileWriteError
+writeThenReplace (const juce::File& temporary, const juce::File& target, const void* data, size_t numBytes)
+{
+    auto error = FileWriteError::none;
+    const auto* bytes = static_cast<const char*> (data);
+
+#if JUCE_WINDOWS
+    const auto temporaryPath = temporary.getFullPathName();
+    const auto handle = CreateFileW (
+        temporaryPath.toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return toWriteError (GetLastError());
+
+    for (size_t done = 0; done < numBytes && error == FileWriteError::none;)
+    {
+        const auto chunk = (DWORD) juce::jmin (numBytes - done, (size_t) 1 << 30);
+        DWORD written = 0;
+
+        if (! WriteFile (handle, bytes + done, chunk, &written, nullptr) || written == 0)
+            error = toWriteError (GetLastError());
+
+        done += written;
+    }
+
+    if (error == FileWriteError::none && ! FlushFileBuffers (handle))
+        error = toWriteError (GetLastError());
+
+    if (! CloseHandle (handle) && error == FileWriteError::none)
+        error = toWriteError (GetLastError());
+
+    // A virus scanner or indexer may hold the target for a moment after it was last written.
+    for (int attempt = 0; error == FileWriteError::none; ++attempt)
+    {
+        if (MoveFileExW (temporaryPath.toWideCharPointer(),
+                         target.getFullPathName().toWideCharPointer(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+
+        const auto moveError = GetLastError();
+
+        if (attempt >= 4 || (moveError != ERROR_SHARING_VIOLATION && moveError != ERROR_ACCESS_DENIED))
+            error = target.isDirectory() ? FileWriteError::folderInTheWay : toWriteError (moveError);
+        else
+            Sleep (100);
+    }
+
+    if (error != FileWriteError::none)
+        DeleteFileW (temporaryPath.toWideCharPointer());
+#else
+    const auto temporaryPath = temporary.getFullPathName();
+    const auto fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+
+    if (fd < 0)
+        return toWriteError (errno);
+
+    for (size_t done = 0; done < numBytes && error == FileWriteError::none;)
+    {
+        const auto written = ::write (fd, bytes + done, juce::jmin (numBytes - done, (size_t) 1 << 30));
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            error = written < 0 ? toWriteError (errno) : FileWriteError::failed;
+        else
+            done += (size_t) written;
+    }
+
+    // Some file systems report a full disk only when the data reach it.
+    if (error == FileWriteError::none && ::fsync (fd) != 0)
+        error = toWriteError (errno);
+
+    if (::close (fd) != 0 && error == FileWriteError::none)
+        error = toWriteError (errno);
+
+    if (error == FileWriteError::none
+        && ::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        error = toWriteError (errno);
+
+    if (error != FileWriteError::none)
+        (void) ::unlink (temporaryPath.toRawUTF8());
+#endif
+
+    return error;
+}
+
+bool fitsPathLimits (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const auto name = file.getFileName();
+
+#if JUCE_WINDOWS
+    constexpr size_t maxNameUnits = 255;
+    return getNumUtf16Units (name) <= maxNameUnits && (getNumUtf16Units (path) < MAX_PATH || areLongPathsEnabled());
+#else
+    return name.getNumBytesAsUTF8() <= (size_t) NAME_MAX && path.getNumBytesAsUTF8() < (size_t) PATH_MAX;
+#endif
+}
 
 bool isRegularFile (const juce::File& file)
 {

@@ -10,6 +10,47 @@
 */
 bool isRegularFile (const juce::File& file);
 
+/** True when the platform's limits on names and paths let a file be created at file's path: on Windows a name
+    of at most 255 UTF-16 units and, unless the process may use long paths, a whole path shorter than MAX_PATH
+    (260); elsewhere a name of at most NAME_MAX bytes of UTF-8 and a path shorter than PATH_MAX. Looks at the
+    path only, never at the disk. Any thread but the audio thread.
+*/
+bool fitsPathLimits (const juce::File& file);
+
+/** Why writing a file failed, as far as the platform says. */
+enum class FileWriteError
+{
+    none,
+    /** No room: the disk, the user's quota or the largest file allowed is full. */
+    diskFull,
+    /** The disk or share is mounted read-only or write-protected. */
+    readOnly,
+    /** The user may not write there. */
+    accessDenied,
+    /** A name or the whole path is longer than the platform allows. */
+    nameTooLong,
+    /** A file stands where a folder of the path should be. */
+    fileInTheWay,
+    /** A folder stands where the file should be. */
+    folderInTheWay,
+    /** Another program holds the file. */
+    inUse,
+    /** Anything else. */
+    failed
+};
+
+/** Creates the folder, whose parent must exist; none when it exists as a folder afterwards. Any thread but
+    the audio thread.
+*/
+FileWriteError createFolder (const juce::File& folder);
+
+/** Writes numBytes from data to temporary, a new file (it must not exist yet), forces them to the disk, then
+    renames temporary over target in one step, so target holds either its old content or all of data. On
+    any failure temporary is removed and target is left as it was. Any thread but the audio thread.
+*/
+FileWriteError
+writeThenReplace (const juce::File& temporary, const juce::File& target, const void* data, size_t numBytes);
+
 /** An open handle on a regular file, for reading pieces of it at given offsets. The kind of file is checked
     before it is opened and again on the open handle, and the open never waits: a folder, FIFO, socket or
     device (or one swapped in between) leaves the reader not open. Not thread safe; any thread but the

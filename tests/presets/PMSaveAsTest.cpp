@@ -12,10 +12,11 @@ struct SaveAsRecorder final : PMSaveAs::Delegate
 {
     bool presetNameExists (int, const juce::String& name) override { return existing.contains (name); }
     void saveAsCancelled() override { ++numCancelled; }
-    void saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) override
+    bool saveAsConfirmed (int bank, const juce::String& name, juce::MemoryBlock* state) override
     {
         saved.add (juce::String (bank) + ":" + name);
         savedSize = state != nullptr ? (int) state->getSize() : -1;
+        return true;
     }
 
     juce::StringArray existing { "Big Kit" };

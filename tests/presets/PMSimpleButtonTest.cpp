@@ -147,15 +147,17 @@ TEST (PMPanelTest, SaveIsLiveOnlyForAValidPresetOfAWritableBank)
     {
         bool valid;
         bool bankWritable;
+        const char* fileName;
         bool isLive;
         const char* why;
     };
 
     const Case cases[] = {
-        { true, true, true, "a user preset" },
-        { true, false, false, "a factory preset" },
-        { false, true, false, "a deleted user preset" },
-        { false, false, false, "an imported preset or the start-up miss" },
+        { true, true, "Kit.tambrixpreset", true, "a user preset" },
+        { true, false, "01_Kit.tambrixpreset", false, "a factory preset" },
+        { false, true, "Kit.tambrixpreset", false, "a deleted user preset" },
+        { false, false, "Kit.tambrixpreset", false, "an imported preset or the start-up miss" },
+        { true, true, "~Kit.tambrixpreset", false, "a user preset whose file name the library cannot save" },
     };
 
     PanelRecorder recorder;
@@ -170,6 +172,8 @@ TEST (PMPanelTest, SaveIsLiveOnlyForAValidPresetOfAWritableBank)
         PresetRecord record;
         record.valid = c.valid;
         record.bankWritable = c.bankWritable;
+        record.path =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (c.fileName).getFullPathName();
         panel.setCurrentPreset (record);
 
         EXPECT_EQ (panel.getSaveButton().isButtonEnabled(), c.isLive);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 /** The processor's state lent to the preset manager, as the editor lends it. */
 class ProcessorDataProvider final : public PresetManagerController::PresetDataProvider
 {
@@ -91,15 +93,24 @@ protected:
         bar().setBounds (954, 142, 200, 23);
         view().setBounds (host.getWidth() - 500, 10, 450, juce::jmax (150, host.getHeight() - 30));
 
-        controller->setFileChooserSeamForTesting (
-            [this] (const juce::String& title, bool isSaveDialogue, std::function<void (const juce::File&)> onChosen)
-            {
-                chooserTitles.add (title + (isSaveDialogue ? " (save)" : " (open)"));
-                onChosen (chooserAnswer);
-            });
+        controller->setFileChooserSeamForTesting (makeChooserSeam());
 
         processor->addChangeListener (this);
         controller->refresh();
+    }
+
+    /** Answers every file dialog with chooserAnswer, noting its title and the folder it opened in. */
+    PresetManagerController::FileChooserSeam makeChooserSeam()
+    {
+        return [this] (const juce::String& title,
+                       bool isSaveDialogue,
+                       const juce::File& initialFolder,
+                       std::function<void (const juce::File&)> onChosen)
+        {
+            chooserTitles.add (title + (isSaveDialogue ? " (save)" : " (open)"));
+            chooserFolders.add (initialFolder.getFullPathName());
+            onChosen (chooserAnswer);
+        };
     }
 
     void TearDown() override
@@ -110,21 +121,52 @@ protected:
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { controller->refresh(); }
 
-    static RevealBarTheme makeTheme()
+    /** The bar's look without pictures, or with arrow as every arrow picture. */
+    static RevealBarTheme makeTheme (const juce::Image& arrow = {})
     {
         return RevealBarTheme (juce::Font(),
                                16.0f,
                                {},
                                juce::Colour (0xcc000000),
                                juce::Colour (0x80000000),
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
-                               {},
+                               arrow,
+                               arrow,
+                               arrow,
+                               arrow,
+                               arrow,
+                               arrow,
                                { 8.0f, 6.0f });
     }
+
+    /** Another editor window's preset manager over processor's library, refreshed on its change messages as
+        the editor does: a second window on the same processor, or the window of a second instance.
+    */
+    struct ManagerWindow final : public juce::ChangeListener
+    {
+        ManagerWindow (TambrixAudioProcessor& owner, const RevealBarTheme& theme)
+            : processor (owner), provider (owner), controller (provider, owner.presetLibrary, host, theme)
+        {
+            host.setSize (1176, 400);
+            host.addAndMakeVisible (bar());
+            bar().setBounds (954, 142, 200, 23);
+            view().setBounds (host.getWidth() - 500, 10, 450, juce::jmax (150, host.getHeight() - 30));
+            processor.addChangeListener (this);
+            controller.refresh();
+        }
+
+        ~ManagerWindow() override { processor.removeChangeListener (this); }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { controller.refresh(); }
+
+        PresetManagerView& view() { return controller.getView(); }
+        PMRevealButton& bar() { return view().getPresetBar(); }
+        void open() { ComponentTesting::click (bar(), { 100, 11 }); }
+
+        TambrixAudioProcessor& processor;
+        juce::Component host;
+        ProcessorDataProvider provider;
+        PresetManagerController controller;
+    };
 
     static void setVolume (TambrixAudioProcessor& target, float value)
     {
@@ -147,6 +189,9 @@ protected:
 
         return texts;
     }
+
+    /** The rows' texts joined by ", ", which a failure prints readably. */
+    static juce::String rowsOf (PMList& list) { return rowTexts (list).joinIntoString (", "); }
 
     /** The texts of the highlighted rows. */
     static juce::StringArray selectedTexts (PMList& list)
@@ -179,6 +224,38 @@ protected:
 
     void open() { ComponentTesting::click (bar(), { 100, 11 }); }
 
+    /** How many pixels of area in image are lighter than the browser's dark grounds: text drawn there. */
+    static int countLightPixels (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += image.getPixelAt (x, y).getBrightness() > 0.4f ? 1 : 0;
+
+        return count;
+    }
+
+    /** Pixels of the message line in the open browser: the row under the buttons, between the labels. */
+    int countMessagePixels() { return countLightPixels (ComponentTesting::render (view()), { 70, 52, 125, 18 }); }
+
+    /** Pixels of the message line in the save-as box: below its buttons. */
+    int countSaveAsMessagePixels()
+    {
+        auto& box = view().getSaveAs();
+        return countLightPixels (ComponentTesting::render (box),
+                                 { box.getWidth() / 2 - 100, box.getHeight() / 2 + 46, 200, 16 });
+    }
+
+    /** Replaces the save-as box's name as the user does: select all, type. */
+    static void retypeName (PMSaveAs& saveAs, const juce::String& name)
+    {
+        saveAs.getNameField().selectAll();
+        ComponentTesting::pressKey (saveAs.getNameField(), juce::KeyPress::deleteKey);
+        ComponentTesting::type (saveAs.getNameField(), name);
+        ComponentTesting::dispatchPendingMessages();
+    }
+
     void clickAndDeliver (juce::Component& component)
     {
         ComponentTesting::click (component);
@@ -201,6 +278,33 @@ protected:
         return data.getFolder().getChildFile ("User Presets").getChildFile (name + ".tambrixpreset");
     }
 
+    /** Writes a preset holding this main volume into the user bank, as another program or instance would. */
+    juce::File writeUserPreset (const juce::String& fileName, float presetVolume) const
+    {
+        TambrixAudioProcessor maker;
+        setVolume (maker, presetVolume);
+        juce::MemoryBlock file;
+        maker.writeState (file, true);
+        PresetLibrary::addPresetHeader (file);
+        return data.writeFile ("User Presets/" + fileName, file);
+    }
+
+    /** The main volume stored in a headed preset file; -1 when there is no such file. */
+    static float volumeInFile (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+
+        // The header, then the twelve pad sounds, then the parameters in order.
+        constexpr size_t volumeOffset = 16 + 48;
+
+        if (! file.loadFileAsData (bytes) || bytes.getSize() < volumeOffset + 4)
+            return -1.0f;
+
+        float value = 0.0f;
+        std::memcpy (&value, static_cast<const char*> (bytes.getData()) + volumeOffset, sizeof (value));
+        return value;
+    }
+
     int numUserFiles() const
     {
         return data.getFolder().getChildFile ("User Presets").getNumberOfChildFiles (juce::File::findFiles);
@@ -213,4 +317,5 @@ protected:
     std::unique_ptr<PresetManagerController> controller;
     juce::File chooserAnswer;
     juce::StringArray chooserTitles;
+    juce::StringArray chooserFolders;
 };

@@ -69,8 +69,8 @@ TEST_F (PresetFileTest, TellsPresetsByTheirHeaderOrLegacySize)
 
     const Case cases[] = {
         { headed, 16, "a saved 748-byte state block" },
-        { withWord (headed, 8, 0xDEADBEEF), -1, "a version the library does not know" },
-        { withWord (headed, 8, 0x00000001), -1, "the known version in the other byte order" },
+        { withWord (headed, 8, 0xDEADBEEF), 16, "the version word is never tested" },
+        { withWord (headed, 8, 0x00000001), 16, "nor is its byte order" },
         { withWord (headed, 12, 765), -1, "length word one too large" },
         { withWord (headed, 12, 763), -1, "length word one too small" },
         { withWord (headed, 4, 0x77337150), -1, "plug-in code in the wrong byte order" },
@@ -151,32 +151,38 @@ TEST_F (PresetFileTest, SavesAHeadedFileThatLoadsBackAsTheStateBlock)
     EXPECT_EQ (presets.readPresetFile (userBank + 1, 0), nullptr);
 }
 
-TEST_F (PresetFileTest, SavingReplacesTheFileOfTheSameNameWhateverItsCase)
+TEST_F (PresetFileTest, SavingReplacesOnlyTheFileOfThatName)
 {
     writePreset (data, "User Presets/Alpha.tambrixpreset");
     writePreset (data, "User Presets/big kit.tambrixpreset", 'o');
-    writePreset (data, "User Presets/BIG KIT.TAMBRIXPRESET", 'o');
     writePreset (data, "User Presets/Zed.tambrixpreset");
     auto& presets = scan();
     const auto userBank = presets.getFirstWritableBankIndex();
-    ASSERT_EQ (presets.getBanks()[userBank].presets.size(), 3) << "the two spellings are one preset";
     ASSERT_TRUE (presets.selectPreset (userBank, 1));
+    const auto isCaseIgnored = data.getFolder().getChildFile ("User Presets/Big Kit.tambrixpreset").exists();
 
     auto state = makePayload (8, 'n');
     ASSERT_TRUE (presets.savePreset (state, "Big Kit", userBank));
 
-    EXPECT_EQ (userFileNames (data),
-               juce::StringArray ({ "Alpha.tambrixpreset", "Big Kit.tambrixpreset", "Zed.tambrixpreset" }));
+    // Where the file system tells the spellings apart they are two presets, and the other one is kept.
+    const auto expectedNames = isCaseIgnored ? juce::StringArray ("Alpha", "Big Kit", "Zed")
+                                             : juce::StringArray ("Alpha", "Big Kit", "big kit", "Zed");
+    const auto bank = presets.getBanks()[userBank];
+    ASSERT_EQ (bank.presets.size(), expectedNames.size());
 
-    const auto banks = presets.getBanks();
-    ASSERT_EQ (banks[userBank].presets.size(), 3);
-    EXPECT_EQ (banks[userBank].presets[1].name, "Big Kit");
+    for (int i = 0; i < bank.presets.size(); ++i)
+        EXPECT_TRUE (bank.presets[i].name.equalsIgnoreCase (expectedNames[i])) << bank.presets[i].name;
 
     const auto current = presets.getCurrentPreset();
     EXPECT_TRUE (current.valid);
-    EXPECT_EQ (current.name, "Big Kit");
+    EXPECT_TRUE (current.name.equalsIgnoreCase ("Big Kit"));
     EXPECT_EQ (current.item, 1);
     EXPECT_EQ (*presets.loadPresetData (userBank, 1), makePayload (8, 'n'));
+
+    if (! isCaseIgnored)
+    {
+        EXPECT_EQ (*presets.loadPresetData (userBank, 2), makePayload (8, 'o'));
+    }
 
     auto dotted = makePayload (8, 'd');
     ASSERT_TRUE (presets.savePreset (dotted, "Take1.2", userBank)) << "found by its file though shown as Take12";
@@ -335,20 +341,19 @@ TEST_F (PresetFileTest, RefusesNamesThatWindowsReservesOrCannotReadBack)
     }
 }
 
-TEST_F (PresetFileTest, ASaveReplacesEveryPresetShownUnderItsName)
+TEST_F (PresetFileTest, ASaveKeepsEveryOtherPresetShownUnderItsName)
 {
     struct Case
     {
         const char* existing;
         const char* saved;
-        const char* kept;
         const char* why;
     };
 
     const Case cases[] = {
-        { "Take1.2", "Take12", "Take12", "a dotted name shown as the saved one" },
-        { "Take12", "Take1.2", "Take1.2", "the saved name shown like an existing one" },
-        { "take.12", "TAKE12", "TAKE12", "shown alike ignoring case" },
+        { "Take1.2", "Take12", "a dotted name shown as the saved one" },
+        { "Take12", "Take1.2", "the saved name shown like an existing one" },
+        { "take.12", "TAKE12", "shown alike ignoring case" },
     };
 
     for (const auto& c : cases)
@@ -362,12 +367,24 @@ TEST_F (PresetFileTest, ASaveReplacesEveryPresetShownUnderItsName)
 
         auto state = makePayload (8, 'n');
         ASSERT_TRUE (presets.savePreset (state, c.saved, userBank));
-        EXPECT_EQ (userFileNames (folder),
-                   juce::StringArray (juce::String (c.kept) + ".tambrixpreset", "Take123.tambrixpreset"));
+
+        juce::StringArray expected { juce::String (c.existing) + ".tambrixpreset",
+                                     juce::String (c.saved) + ".tambrixpreset",
+                                     "Take123.tambrixpreset" };
+        expected.sort (true);
+        EXPECT_EQ (userFileNames (folder), expected);
 
         const auto bank = presets.getBanks()[userBank];
-        ASSERT_EQ (bank.presets.size(), 2);
+        ASSERT_EQ (bank.presets.size(), 3);
         EXPECT_EQ (*presets.loadPresetData (userBank, presets.getCurrentPreset().item), makePayload (8, 'n'));
+        EXPECT_EQ (juce::File (presets.getCurrentPreset().path).getFileName(),
+                   juce::String (c.saved) + ".tambrixpreset");
+
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (folder.getFolder()
+                         .getChildFile (juce::String ("User Presets/") + c.existing + ".tambrixpreset")
+                         .loadFileAsData (kept));
+        EXPECT_EQ (kept, makeHeadedFile (8, 'o'));
     }
 }
 
@@ -411,7 +428,7 @@ TEST_F (PresetFileTest, TheScanRemovesStaleTemporaryFilesOfKilledSaves)
     EXPECT_EQ (presets.getBanks().getLast().presets.size(), 1);
 }
 
-TEST_F (PresetFileTest, CaseTwinsLeftByAKilledSaveAreOnePresetTheNewerOne)
+TEST_F (PresetFileTest, CaseTwinsAreTwoPresetsOfTheirOwn)
 {
     const auto older = writePreset (data, "User Presets/big kit.tambrixpreset", 'o');
     writePreset (data, "User Presets/Big Kit.tambrixpreset", 'n');
@@ -423,9 +440,18 @@ TEST_F (PresetFileTest, CaseTwinsLeftByAKilledSaveAreOnePresetTheNewerOne)
 
     auto& presets = scan();
     const auto bank = presets.getBanks().getLast();
-    ASSERT_EQ (bank.presets.size(), 2);
-    EXPECT_EQ (bank.presets[0].name, "Big Kit");
-    EXPECT_EQ (bank.presets[1].item, 1);
-    EXPECT_EQ (*presets.loadPresetData (bank.index, 0), makePayload (8, 'n'));
+    ASSERT_EQ (bank.presets.size(), 3);
+
+    const char* const names[] = { "Big Kit", "big kit", "Zed" };
+    const char tags[] = { 'n', 'o', 'z' };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (names[i]);
+        EXPECT_EQ (bank.presets[i].name, names[i]);
+        EXPECT_EQ (bank.presets[i].item, i);
+        EXPECT_EQ (*presets.loadPresetData (bank.index, i), makePayload (8, tags[i]));
+    }
+
     EXPECT_TRUE (older.exists()) << "the scan deletes no preset";
 }
