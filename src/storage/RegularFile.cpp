@@ -33,8 +33,11 @@ bool areLongPathsEnabled()
 {
     using Query = BOOLEAN (WINAPI*)();
     const auto ntdll = GetModuleHandleW (L"ntdll.dll");
+    // Through void*: a FARPROC is a function of another type, and the compiler warns about the direct cast.
     const auto query =
-        ntdll != nullptr ? reinterpret_cast<Query> (GetProcAddress (ntdll, "RtlAreLongPathsEnabled")) : nullptr;
+        ntdll != nullptr
+            ? reinterpret_cast<Query> (reinterpret_cast<void*> (GetProcAddress (ntdll, "RtlAreLongPathsEnabled")))
+            : nullptr;
     return query != nullptr && query() != 0;
 }
 #endif
@@ -43,13 +46,16 @@ bool areLongPathsEnabled()
 namespace
 {
 #if JUCE_WINDOWS
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD diskQuotaExceeded = 1295;
+
 FileWriteError toWriteError (DWORD error)
 {
     switch (error)
     {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
+        case diskQuotaExceeded:
             return FileWriteError::diskFull;
         case ERROR_WRITE_PROTECT:
             return FileWriteError::readOnly;
