@@ -307,9 +307,8 @@ void TambrixAudioProcessorEditor::parameterGestureEnded (ZTParameterComponent*, 
 
 juce::String TambrixAudioProcessorEditor::getParameterValueText (int parameterIndex)
 {
-    const auto* parameter = getParameter (parameterIndex);
     return formatParameterValue (
-        processor->parameterManager, parameterIndex, parameter != nullptr ? parameter->getValue() : 0.0f);
+        processor->parameterManager, parameterIndex, processor->getParameterValue (parameterIndex));
 }
 
 float TambrixAudioProcessorEditor::getParameterDefaultValue (int parameterIndex)
@@ -320,8 +319,8 @@ float TambrixAudioProcessorEditor::getParameterDefaultValue (int parameterIndex)
 
 float TambrixAudioProcessorEditor::getParameterValue (int parameterIndex)
 {
-    const auto* parameter = getParameter (parameterIndex);
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
+    // The value the audio plays: a host's NaN shows as the default.
+    return processor->getParameterValue (parameterIndex);
 }
 
 int TambrixAudioProcessorEditor::getTooltipWidth (int parameterIndex) const

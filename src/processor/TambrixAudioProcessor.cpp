@@ -53,7 +53,13 @@ TambrixAudioProcessor::~TambrixAudioProcessor() = default;
 float TambrixAudioProcessor::getParameterValue (int index) const noexcept
 {
     const auto* parameter = index >= 0 && index < ParameterTables::numParameters ? parameters[(size_t) index] : nullptr;
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    // The framework's range limit lets a host's NaN through; it plays as the default, as in a restored state.
+    const auto value = parameter->getValue();
+    return std::isfinite (value) ? value : parameter->getDefaultValue();
 }
 
 float TambrixAudioProcessor::getGlobal (ParameterTables::GlobalRow row) const noexcept
