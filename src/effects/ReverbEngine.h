@@ -66,6 +66,13 @@ public:
     /** Silences every delay line and filter state; the LFO phases, the pre-delay's slots and the ramps stay. */
     void clear() noexcept;
 
+    /** Starts afresh at the rate in force, without allocating: every setting asked for is in force at once
+        (the ramps at their targets, the requested type, modes, bypasses and equaliser settings applied), the
+        lines and filters are silent, the LFOs at phase 0 and the pre-delay as setSampleRate leaves it. Does
+        nothing before setSampleRate has succeeded. Not while a block is processed.
+    */
+    void restart() noexcept;
+
     /** Puts layout type 0..2 in force and clears. A type outside 0..2, or one asked for before the layouts
         exist, is refused and changes nothing.
     */
@@ -144,6 +151,9 @@ public:
 
 private:
     int processBlock (float* const* channels, int numSamples) noexcept;
+
+    // The pre-delay at the target delay in its active slot, with no crossfade running.
+    void settlePreDelay() noexcept;
     void applyEqualiserRequests() noexcept;
     bool anyEqualiserRequestDiffers() const noexcept;
 

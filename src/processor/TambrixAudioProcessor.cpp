@@ -94,10 +94,25 @@ void TambrixAudioProcessor::prepareToPlay (double hostRate, int)
 
     dirt.prepare (static_cast<float> (rate));
     outputPeak.store (0.0f);
-    updateSmoothedParameters();
+    startAfresh();
 }
 
 void TambrixAudioProcessor::releaseResources() {}
+
+void TambrixAudioProcessor::startAfresh() noexcept
+{
+    // Until a block has run every state is as construction left it, first glides included; a fresh instance
+    // keeps them.
+    if (hasRunSinceStart.exchange (false))
+    {
+        sampler.prepare (sampleRate);
+        effectChain.restart (getEffectSettings());
+    }
+    else
+    {
+        updateSmoothedParameters();
+    }
+}
 
 EffectChain::Settings TambrixAudioProcessor::getEffectSettings() const noexcept
 {
@@ -168,6 +183,7 @@ void TambrixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     // Sets flush-to-zero and denormals-are-zero for the block and restores the caller's mode on every exit.
     juce::ScopedNoDenormals noDenormals;
+    hasRunSinceStart.store (true, std::memory_order_relaxed);
 
     const auto numFrames = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -376,7 +392,7 @@ void TambrixAudioProcessor::readState (const void* data, int sizeInBytes, bool i
 
         dirtCharacter.store (state.dirtCharacter);
         outputPeak.store (0.0f);
-        updateSmoothedParameters();
+        startAfresh();
     }
 
     sendChangeMessage();

@@ -152,6 +152,11 @@ private:
     void setBlockTargets (int numFrames) noexcept;
     void applyStartupPreset();
 
+    /** Stops every voice and restarts every effect with the current settings (EffectChain::restart) once a
+        block has run, else snaps the ramps only. Under the callback lock or while audio is stopped.
+    */
+    void startAfresh() noexcept;
+
     std::array<juce::AudioProcessorParameter*, ParameterTables::numParameters> parameters {};
 
     EffectChain effectChain {
@@ -164,6 +169,9 @@ private:
 
     // Output for a side the host gave no channel for.
     std::vector<float> scratch;
+
+    // Set by every block, cleared by startAfresh.
+    std::atomic<bool> hasRunSinceStart { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrixAudioProcessor)
 };
