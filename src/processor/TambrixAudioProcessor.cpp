@@ -1,6 +1,7 @@
 #include "processor/TambrixAudioProcessor.h"
 
 #include "editor/TambrixAudioProcessorEditor.h"
+#include "editor/WindowManagerAtoms.h"
 #include "effects/DirtCharacter.h"
 #include "effects/RoomPreset.h"
 #include "processor/PadTrigger.h"
@@ -238,6 +239,8 @@ bool TambrixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
 {
+    // Before the framework adds the editor to the desktop, whatever display the host runs on.
+    createWindowManagerAtoms();
     return new TambrixAudioProcessorEditor (*this);
 }
 

@@ -212,6 +212,7 @@ $(cat "$work/out.txt")"
         expect_status 2 "$bundle" --set "Main Volume=1.5"
         expect_status 2 "$bundle" --set "No Such Parameter=0.5"
         expect_status 2 "$bundle" --scale 0.5
+        expect_status 2 "$bundle" --bare-display
         expect_status 2 "$bundle" --editor-shot "$work/x.png" --scale 9
         expect_status 2 "$bundle" --editor-until "$work/x" --editor-timeout 0
         expect_status 1 "$work/missing.vst3"
