@@ -142,32 +142,13 @@ void ReverbEngine::restart() noexcept
     if (! isReady())
         return;
 
-    for (auto* ramp : { &preDelayMs,
-                        &decaySeconds,
-                        &dampingHz,
-                        &spread,
-                        &modulationRate,
-                        &modulationDepth,
-                        &diffusion,
-                        &earlyLateMix })
-        ramp->finish();
+    forEachRamp (*this, [] (LinearRamp& ramp) { ramp.finish(); });
 
     // What the next block and sample would pass on, passed on now.
     if (reverbType.requested >= 0 && reverbType.requested < ReverbTypeLayout::numTypes)
         reverbType.applied = reverbType.requested;
 
-    for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
-    {
-        setting->applied = setting->requested;
-        eq->mode = juce::jlimit (0, MultiModeBiquad4::numModes - 1, setting->requested);
-    }
-
-    if (preEqBypass != preEq.bypassed)
-        preEq.setBypassed (preEqBypass);
-
-    if (postEqBypass != postEq.bypassed)
-        postEq.setBypassed (postEqBypass);
-
+    applyModeAndBypassRequests();
     applyEqualiserRequests();
 
     for (auto* lfo : { &modulatedLeft.lfo, &modulatedRight.lfo })
@@ -407,6 +388,24 @@ bool ReverbEngine::anyEqualiserRequestDiffers() const noexcept
            || postEqQ.differs() || postEqGainDb.differs();
 }
 
+void ReverbEngine::applyModeAndBypassRequests() noexcept
+{
+    for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
+    {
+        if (setting->differs())
+        {
+            setting->applied = setting->requested;
+            eq->mode = juce::jlimit (0, MultiModeBiquad4::numModes - 1, setting->requested);
+        }
+    }
+
+    if (preEqBypass != preEq.bypassed)
+        preEq.setBypassed (preEqBypass);
+
+    if (postEqBypass != postEq.bypassed)
+        postEq.setBypassed (postEqBypass);
+}
+
 void ReverbEngine::applyEqualiserRequests() noexcept
 {
     const auto follow = [] (RequestedApplied<float>& setting, LinearRamp4& ramp, bool isGain) noexcept
@@ -442,20 +441,7 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         preDelay.startCrossfade (simd::broadcast (preDelayMs.target / 1000.0f * sampleRate));
     }
 
-    for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
-    {
-        if (setting->differs())
-        {
-            setting->applied = setting->requested;
-            eq->mode = juce::jlimit (0, MultiModeBiquad4::numModes - 1, setting->requested);
-        }
-    }
-
-    if (preEqBypass != preEq.bypassed)
-        preEq.setBypassed (preEqBypass);
-
-    if (postEqBypass != postEq.bypassed)
-        postEq.setBypassed (postEqBypass);
+    applyModeAndBypassRequests();
 
     const auto wetGain = simd::broadcast (1.1f);
     const auto layoutWeight = Float4Constants::layoutWeight0707;

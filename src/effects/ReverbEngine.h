@@ -154,6 +154,9 @@ private:
 
     // The pre-delay at the target delay in its active slot, with no crossfade running.
     void settlePreDelay() noexcept;
+
+    // The equalisers' requested modes and bypasses, passed on where they differ from the applied ones.
+    void applyModeAndBypassRequests() noexcept;
     void applyEqualiserRequests() noexcept;
     bool anyEqualiserRequestDiffers() const noexcept;
 
@@ -181,6 +184,21 @@ private:
         SampleTail tails[length];
     };
 
+    // The eight ramps of the settings, in one order for everything that walks them.
+    template <typename Engine, typename Function>
+    static void forEachRamp (Engine& engine, Function&& function) noexcept
+    {
+        for (auto* ramp : { &engine.preDelayMs,
+                            &engine.decaySeconds,
+                            &engine.dampingHz,
+                            &engine.spread,
+                            &engine.modulationRate,
+                            &engine.modulationDepth,
+                            &engine.diffusion,
+                            &engine.earlyLateMix })
+            function (*ramp);
+    }
+
     // Everything a sample reads or writes but the lines' entries, positions, the LFOs' phases and the post
     // equaliser.
     template <typename Part>
@@ -206,15 +224,7 @@ private:
 
         part (&preEq, sizeof (preEq));
 
-        for (const auto* ramp : { &preDelayMs,
-                                  &decaySeconds,
-                                  &dampingHz,
-                                  &spread,
-                                  &modulationRate,
-                                  &modulationDepth,
-                                  &diffusion,
-                                  &earlyLateMix })
-            part (ramp, sizeof (*ramp));
+        forEachRamp (*this, [&part] (const LinearRamp& ramp) { part (&ramp, sizeof (ramp)); });
 
         for (const auto* setting :
              { &preEqFrequency, &preEqQ, &preEqGainDb, &postEqFrequency, &postEqQ, &postEqGainDb })
