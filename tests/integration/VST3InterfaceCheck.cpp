@@ -546,11 +546,8 @@ std::string toAscii (const Vst::String128 text)
 }
 
 /** The plug-in's own parameters (they come first) as the controller publishes them. */
-bool listParameters (const Plugin& plugin, Vst::IComponent& component, ParameterList& list)
+bool listParameters (Vst::IEditController* controller, ParameterList& list)
 {
-    const ConnectedController connected (plugin, component);
-    auto* controller = connected.get();
-
     for (int32 i = 0; controller != nullptr && i < numOwnParameters && i < controller->getParameterCount(); ++i)
     {
         Vst::ParameterInfo info {};
@@ -571,8 +568,10 @@ constexpr int numBlocks = 24;
 constexpr int defaultsBlock = 12;
 
 /** A fresh component plays one note a block at 48 kHz, through the twelve pads twice. With a parameter index,
-    NaN goes to that parameter with the first block and its default with defaultsBlock. Appends both channels
-    of every block to out and names the parameter; false when the component does not set up or process.
+    NaN goes to that parameter with the first block and its default with defaultsBlock: for an even index as a
+    point of the block's parameter changes, for an odd one through the controller's setParamNormalized just
+    before the block. Appends both channels of every block to out and names the parameter; false when the
+    component does not set up or process.
 */
 bool renderPattern (const Plugin& plugin, int parameterIndex, std::vector<float>& out, std::string& name)
 {
@@ -581,19 +580,26 @@ bool renderPattern (const Plugin& plugin, int parameterIndex, std::vector<float>
     if (component == nullptr)
         return false;
 
-    ParameterList parameters;
     auto* processor = queryInterface<Vst::IAudioProcessor> (component, Vst::IAudioProcessor_iid);
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
-    auto isRendered = processor != nullptr && listParameters (plugin, *component, parameters)
-                      && processor->setupProcessing (setup) == kResultOk;
+    auto isRendered = processor != nullptr;
 
     if (isRendered)
     {
-        component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
-        component->activateBus (Vst::kEvent, Vst::kInput, 0, true);
-        component->setActive (true);
-        processor->setProcessing (true);
-        name = parameterIndex >= 0 ? parameters.names[(size_t) parameterIndex] : "";
+        const ConnectedController controller (plugin, *component);
+        ParameterList parameters;
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
+        isRendered = listParameters (controller.get(), parameters) && processor->setupProcessing (setup) == kResultOk;
+
+        if (isRendered)
+        {
+            component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+            component->activateBus (Vst::kEvent, Vst::kInput, 0, true);
+            component->setActive (true);
+            processor->setProcessing (true);
+            name = parameterIndex >= 0 ? parameters.names[(size_t) parameterIndex] : "";
+        }
+
+        const auto isActive = isRendered;
 
         std::vector<float> left (blockSize), right (blockSize);
         float* channels[] = { left.data(), right.data() };
@@ -608,11 +614,16 @@ bool renderPattern (const Plugin& plugin, int parameterIndex, std::vector<float>
             notes.addNoteOn ((int16) (36 + block % 12), 0.4f + 0.05f * (float) (block % 12), (block * 41) % blockSize);
 
             const auto isChanged = parameterIndex >= 0 && (block == 0 || block == defaultsBlock);
+            const auto isThroughController = parameterIndex % 2 == 1;
+            const auto id = isChanged ? parameters.ids[(size_t) parameterIndex] : 0;
             const auto value = ! isChanged  ? 0.0
                                : block == 0 ? std::numeric_limits<double>::quiet_NaN()
                                             : parameters.defaults[(size_t) parameterIndex];
-            OneValueQueue queue (isChanged ? parameters.ids[(size_t) parameterIndex] : 0, value);
+            OneValueQueue queue (id, value);
             OneParameterChange change (queue);
+
+            if (isChanged && isThroughController)
+                controller.get()->setParamNormalized (id, value);
 
             Vst::ProcessData data;
             data.processMode = Vst::kRealtime;
@@ -621,19 +632,21 @@ bool renderPattern (const Plugin& plugin, int parameterIndex, std::vector<float>
             data.numOutputs = 1;
             data.outputs = &output;
             data.inputEvents = &notes;
-            data.inputParameterChanges = isChanged ? &change : nullptr;
+            data.inputParameterChanges = isChanged && ! isThroughController ? &change : nullptr;
 
             isRendered = processor->process (data) == kResultTrue;
             out.insert (out.end(), left.begin(), left.end());
             out.insert (out.end(), right.begin(), right.end());
         }
 
-        processor->setProcessing (false);
-        component->setActive (false);
-    }
+        if (isActive)
+        {
+            processor->setProcessing (false);
+            component->setActive (false);
+        }
 
-    if (processor != nullptr)
         processor->release();
+    }
 
     component->terminate();
     component->release();
