@@ -40,3 +40,8 @@ add_custom_target (tambrix_assets ALL DEPENDS "${TAMBRIX_ASSET_ARCHIVE}")
 
 add_custom_target (tambrix_content ALL DEPENDS "${TAMBRIX_INSTRUMENT_ARCHIVE}" "${presetsStamp}"
                    "${TAMBRIX_ASSET_ARCHIVE}")
+
+# Generators other than Ninja run a rule in every target that lists its output: the drawing first, then one
+# packing of the archive, never two at once.
+add_dependencies (tambrix_assets tambrix_artwork)
+add_dependencies (tambrix_content tambrix_assets)

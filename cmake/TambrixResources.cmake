@@ -112,8 +112,11 @@ add_custom_command (
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TambrixIconData/JuceLibraryCode/BinaryData1.cpp"
     DEPENDS "${tambrixIcon}" APPEND)
 
+# The pictures are the drawing step's byproducts, which only Ninja sees across targets: with any other generator
+# the data would be compiled from the stand-ins, or while they are being drawn, without this order.
 foreach (data IN ITEMS TambrixPresetManagerArt TambrixIconData)
     set_target_properties (${data} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    add_dependencies (${data} tambrix_artwork)
 endforeach()
 
 target_link_libraries (Tambrix PRIVATE TambrixPresetManagerArt TambrixIconData)

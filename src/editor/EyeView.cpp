@@ -7,7 +7,10 @@
 namespace
 {
 constexpr double closedLidAngle = 1.841592653589793; // pi - 1.3 on either side of the top
-}
+
+// The top of the range the iris tells apart; from there the held peak falls as from any level.
+constexpr float loudestDb = 100.0f;
+} // namespace
 
 void EyeView::loadImage (ZTStreamingUnarchiver& archive)
 {
@@ -16,8 +19,9 @@ void EyeView::loadImage (ZTStreamingUnarchiver& archive)
 
 void EyeView::setLevel (float levelDb)
 {
+    // A non-finite level (a host's mix gone to inf or NaN) must not look like silence.
     if (! std::isfinite (levelDb))
-        levelDb = -100.0f;
+        levelDb = loudestDb;
 
     peakDb -= 4.0f;
 

@@ -17,7 +17,7 @@ public:
 
     /** One 16 ms tick with the output level in dB: the held peak falls 4 dB and takes a higher level, the lid
         moves a fifth of the way toward the square root of the amplitude, and the eye repaints. A non-finite
-        level counts as silence (-100 dB).
+        level shows as the loudest, +100 dB.
     */
     void setLevel (float levelDb);
 

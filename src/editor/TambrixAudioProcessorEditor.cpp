@@ -23,6 +23,12 @@ juce::StringArray getDirtNames()
     return names;
 }
 
+// The character the audio plays: one stored outside the table plays as the default row.
+int getPlayedDirtCharacter (const TambrixAudioProcessor& processor)
+{
+    return DirtCharacter::sanitiseIndex (processor.dirtCharacter.load());
+}
+
 // Pad rows whose value texts are longer than the common 50-unit bubble.
 constexpr int padPanRow = 1;
 constexpr int padPitchRow = 2;
@@ -88,7 +94,7 @@ TambrixAudioProcessorEditor::TambrixAudioProcessorEditor (TambrixAudioProcessor&
     }
 
     setUpList (roomList, roomButton, 1, roomNames, processor->reverbPresetIndex.load());
-    setUpList (dirtList, dirtButton, 2, getDirtNames(), processor->dirtCharacter.load());
+    setUpList (dirtList, dirtButton, 2, getDirtNames(), getPlayedDirtCharacter (*processor));
 
     tooltip.font = labelStyle.font.withHeight (14.0f);
     tooltip.outlineThickness = 1.5f;
@@ -250,7 +256,7 @@ void TambrixAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
     }
 
     roomList.selectItem (processor->reverbPresetIndex.load());
-    dirtList.selectItem (processor->dirtCharacter.load());
+    dirtList.selectItem (getPlayedDirtCharacter (*processor));
 }
 
 void TambrixAudioProcessorEditor::timerCallback()
@@ -307,9 +313,8 @@ void TambrixAudioProcessorEditor::parameterGestureEnded (ZTParameterComponent*, 
 
 juce::String TambrixAudioProcessorEditor::getParameterValueText (int parameterIndex)
 {
-    const auto* parameter = getParameter (parameterIndex);
     return formatParameterValue (
-        processor->parameterManager, parameterIndex, parameter != nullptr ? parameter->getValue() : 0.0f);
+        processor->parameterManager, parameterIndex, processor->getParameterValue (parameterIndex));
 }
 
 float TambrixAudioProcessorEditor::getParameterDefaultValue (int parameterIndex)
@@ -320,8 +325,8 @@ float TambrixAudioProcessorEditor::getParameterDefaultValue (int parameterIndex)
 
 float TambrixAudioProcessorEditor::getParameterValue (int parameterIndex)
 {
-    const auto* parameter = getParameter (parameterIndex);
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
+    // The value the audio plays: a host's NaN shows as the default.
+    return processor->getParameterValue (parameterIndex);
 }
 
 int TambrixAudioProcessorEditor::getTooltipWidth (int parameterIndex) const

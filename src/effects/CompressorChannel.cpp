@@ -119,6 +119,14 @@ void CompressorChannel::setSampleRate (int newSampleRate) noexcept
     detector->setSampleRate (sampleRate);
 }
 
+void CompressorChannel::clear() noexcept
+{
+    detectorDelay->clear();
+    leftDelay->clear();
+    rightDelay->clear();
+    detector->reset();
+}
+
 void CompressorChannel::setLookAhead (float seconds) noexcept
 {
     lookAheadSeconds = seconds;

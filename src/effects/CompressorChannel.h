@@ -55,6 +55,11 @@ struct CompressorChannel
     /** Recomputes the delays and the detector for a new rate; the audio in the lines is kept. */
     void setSampleRate (int newSampleRate) noexcept;
 
+    /** Silences the channel: its three lines (their delays kept), its side-chain filter and its envelope start
+        again from zero; every setting stays.
+    */
+    void clear() noexcept;
+
     void setLookAhead (float seconds) noexcept;
     void setAttack (float seconds) noexcept { detector->setAttack (seconds); }
     void setRelease (float seconds) noexcept { detector->setRelease (seconds); }

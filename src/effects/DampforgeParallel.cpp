@@ -8,6 +8,13 @@ bool DampforgeParallel::prepare (float newSampleRate) noexcept
     return ZTDampforge::prepare (newSampleRate);
 }
 
+void DampforgeParallel::restart() noexcept
+{
+    toneLeft.init (integerRate (sampleRate));
+    toneRight.init (integerRate (sampleRate));
+    ZTDampforge::restart();
+}
+
 void DampforgeParallel::processTone (
     float* interleavedStereo, int numFrames, LinearRamp& low, LinearRamp& mid, LinearRamp& high) noexcept
 {

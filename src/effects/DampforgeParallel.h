@@ -19,6 +19,9 @@ public:
     */
     bool prepare (float newSampleRate) noexcept override;
 
+    /** The compressor's restart, and both tone splitters start from zero. */
+    void restart() noexcept override;
+
     /** Weights the bands of numFrames interleaved (left, right) frames by the three ramps, advanced once per
         frame. The output is the input three samples late when all three gains are 1.
     */

@@ -131,6 +131,13 @@ void MultiModeBiquad4::setBypassed (unsigned char on) noexcept
     }
 }
 
+void MultiModeBiquad4::restart() noexcept
+{
+    clear();
+    appliedMode = mode;
+    updateCoefficients();
+}
+
 void MultiModeBiquad4::clear() noexcept
 {
     z1 = simd::zero4();

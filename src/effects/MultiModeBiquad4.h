@@ -51,6 +51,11 @@ struct MultiModeBiquad4
     /** Zeroes the filter state and jumps every ramp to its target. */
     void clear() noexcept;
 
+    /** As clear, then designs the coefficients for the mode from the targets at once, so that nothing of an
+        earlier ramp remains in them.
+    */
+    void restart() noexcept;
+
     bool needsRedesign() const noexcept
     {
         return frequency.isRamping() || q.isRamping() || gain.isRamping() || bypassGain.isRamping()

@@ -91,12 +91,7 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
     bool isAllocated = areLayoutsBuilt;
 
     isAllocated = preDelay.resize (lineSize (fs, 0.31f)) && isAllocated;
-    const auto d = simd::broadcast (preDelayMs.target / 1000.0f * fs);
-    preDelay.bypassed = isAllZero (d);
-    preDelay.slotDelay[0] = preDelay.slotDelay[1] = d;
-    preDelay.slotGain[preDelay.activeSlot] = simd::one4();
-    preDelay.slotGain[1 - preDelay.activeSlot] = simd::zero4();
-    preDelay.crossfadeCountdown = 0;
+    settlePreDelay();
 
     isAllocated = earlyLeft.resize (lineSize (fs, 0.08f)) && isAllocated;
     isAllocated = earlyRight.resize (lineSize (fs, 0.08f)) && isAllocated;
@@ -130,6 +125,47 @@ bool ReverbEngine::setSampleRate (float newSampleRate)
     refreshParameters();
 
     return isAllocated && isReady();
+}
+
+void ReverbEngine::settlePreDelay() noexcept
+{
+    const auto d = simd::broadcast (preDelayMs.target / 1000.0f * sampleRate);
+    preDelay.bypassed = isAllZero (d);
+    preDelay.slotDelay[0] = preDelay.slotDelay[1] = d;
+    preDelay.slotGain[preDelay.activeSlot] = simd::one4();
+    preDelay.slotGain[1 - preDelay.activeSlot] = simd::zero4();
+    preDelay.crossfadeCountdown = 0;
+}
+
+void ReverbEngine::restart() noexcept
+{
+    if (! isReady())
+        return;
+
+    forEachRamp (*this, [] (LinearRamp& ramp) { ramp.finish(); });
+
+    // What the next block and sample would pass on, passed on now.
+    if (reverbType.requested >= 0 && reverbType.requested < ReverbTypeLayout::numTypes)
+        reverbType.applied = reverbType.requested;
+
+    applyModeAndBypassRequests();
+    applyEqualiserRequests();
+
+    for (auto* lfo : { &modulatedLeft.lfo, &modulatedRight.lfo })
+    {
+        lfo->phase = simd::zero4();
+        lfo->fraction = simd::zero4();
+    }
+
+    preDelay.activeSlot = 0;
+    settlePreDelay();
+
+    // Clears every line and filter, with the spread and decay of the settings now in force.
+    selectType (reverbType.applied);
+    preEq.restart();
+    postEq.restart();
+    lastSample = {};
+    refreshParameters();
 }
 
 bool ReverbEngine::isReady() const noexcept
@@ -352,6 +388,24 @@ bool ReverbEngine::anyEqualiserRequestDiffers() const noexcept
            || postEqQ.differs() || postEqGainDb.differs();
 }
 
+void ReverbEngine::applyModeAndBypassRequests() noexcept
+{
+    for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
+    {
+        if (setting->differs())
+        {
+            setting->applied = setting->requested;
+            eq->mode = juce::jlimit (0, MultiModeBiquad4::numModes - 1, setting->requested);
+        }
+    }
+
+    if (preEqBypass != preEq.bypassed)
+        preEq.setBypassed (preEqBypass);
+
+    if (postEqBypass != postEq.bypassed)
+        postEq.setBypassed (postEqBypass);
+}
+
 void ReverbEngine::applyEqualiserRequests() noexcept
 {
     const auto follow = [] (RequestedApplied<float>& setting, LinearRamp4& ramp, bool isGain) noexcept
@@ -387,20 +441,7 @@ int ReverbEngine::processBlock (float* const* channels, int numSamples) noexcept
         preDelay.startCrossfade (simd::broadcast (preDelayMs.target / 1000.0f * sampleRate));
     }
 
-    for (auto [setting, eq] : { std::pair { &preEqMode, &preEq }, std::pair { &postEqMode, &postEq } })
-    {
-        if (setting->differs())
-        {
-            setting->applied = setting->requested;
-            eq->mode = juce::jlimit (0, MultiModeBiquad4::numModes - 1, setting->requested);
-        }
-    }
-
-    if (preEqBypass != preEq.bypassed)
-        preEq.setBypassed (preEqBypass);
-
-    if (postEqBypass != postEq.bypassed)
-        postEq.setBypassed (postEqBypass);
+    applyModeAndBypassRequests();
 
     const auto wetGain = simd::broadcast (1.1f);
     const auto layoutWeight = Float4Constants::layoutWeight0707;

@@ -66,6 +66,13 @@ public:
     /** Silences every delay line and filter state; the LFO phases, the pre-delay's slots and the ramps stay. */
     void clear() noexcept;
 
+    /** Starts afresh at the rate in force, without allocating: every setting asked for is in force at once
+        (the ramps at their targets, the requested type, modes, bypasses and equaliser settings applied), the
+        lines and filters are silent, the LFOs at phase 0 and the pre-delay as setSampleRate leaves it. Does
+        nothing before setSampleRate has succeeded. Not while a block is processed.
+    */
+    void restart() noexcept;
+
     /** Puts layout type 0..2 in force and clears. A type outside 0..2, or one asked for before the layouts
         exist, is refused and changes nothing.
     */
@@ -144,6 +151,12 @@ public:
 
 private:
     int processBlock (float* const* channels, int numSamples) noexcept;
+
+    // The pre-delay at the target delay in its active slot, with no crossfade running.
+    void settlePreDelay() noexcept;
+
+    // The equalisers' requested modes and bypasses, passed on where they differ from the applied ones.
+    void applyModeAndBypassRequests() noexcept;
     void applyEqualiserRequests() noexcept;
     bool anyEqualiserRequestDiffers() const noexcept;
 
@@ -171,6 +184,21 @@ private:
         SampleTail tails[length];
     };
 
+    // The eight ramps of the settings, in one order for everything that walks them.
+    template <typename Engine, typename Function>
+    static void forEachRamp (Engine& engine, Function&& function) noexcept
+    {
+        for (auto* ramp : { &engine.preDelayMs,
+                            &engine.decaySeconds,
+                            &engine.dampingHz,
+                            &engine.spread,
+                            &engine.modulationRate,
+                            &engine.modulationDepth,
+                            &engine.diffusion,
+                            &engine.earlyLateMix })
+            function (*ramp);
+    }
+
     // Everything a sample reads or writes but the lines' entries, positions, the LFOs' phases and the post
     // equaliser.
     template <typename Part>
@@ -196,15 +224,7 @@ private:
 
         part (&preEq, sizeof (preEq));
 
-        for (const auto* ramp : { &preDelayMs,
-                                  &decaySeconds,
-                                  &dampingHz,
-                                  &spread,
-                                  &modulationRate,
-                                  &modulationDepth,
-                                  &diffusion,
-                                  &earlyLateMix })
-            part (ramp, sizeof (*ramp));
+        forEachRamp (*this, [&part] (const LinearRamp& ramp) { part (&ramp, sizeof (ramp)); });
 
         for (const auto* setting :
              { &preEqFrequency, &preEqQ, &preEqGainDb, &postEqFrequency, &postEqQ, &postEqGainDb })

@@ -39,6 +39,13 @@ struct ScalarRamp
         }
     }
 
+    /** Jumps to target: current = target, no steps left. */
+    void finish() noexcept
+    {
+        current = target;
+        countdown = 0;
+    }
+
     bool isRamping() const noexcept { return countdown > 0; }
 
     float current = 0.0f;

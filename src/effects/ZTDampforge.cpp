@@ -126,6 +126,25 @@ bool ZTDampforge::prepare (float newSampleRate) noexcept
     return true;
 }
 
+void ZTDampforge::restart() noexcept
+{
+    splitterLeft.init (integerRate (sampleRate));
+    splitterRight.init (integerRate (sampleRate));
+
+    for (auto* ramp : { &lowGainRamp, &midGainRamp, &highGainRamp, &inputDriveRamp, &outputGainRamp, &amountRamp })
+        ramp->finish();
+
+    for (auto* set : { channelSetA, channelSetB })
+        for (int band = 0; band < numBands; ++band)
+            if (set[band] != nullptr)
+                set[band]->clear();
+
+    // The lines no longer hold what the runs counted.
+    feedRuns[0] = feedRuns[1] = 0;
+    hasBandSettings = false;
+    updateBandSettings();
+}
+
 void ZTDampforge::setMode (float newMode) noexcept
 {
     mode = newMode;

@@ -45,6 +45,12 @@ public:
     /** mode >= 0.5 selects set B (windowed, look-ahead), below it set A; then updates the band settings. */
     void setMode (float newMode) noexcept;
 
+    /** Starts afresh at the rate in force, without allocating: the splitters and every channel's lines,
+        side-chain and envelope are silenced, the ramps jump to their targets and the band settings follow them.
+        Same threads as prepare.
+    */
+    virtual void restart() noexcept;
+
     /** Recomputes the eight thresholds and ratios from the amount ramp's current value and the ratio
         selector and writes them into the active channels (each write updates the automatic make-up).
     */

@@ -31,6 +31,20 @@ void EffectChain::snapTo (const Settings& settings) noexcept
     ramps.dirtWet.snapTo (std::pow (settings.distAmount, row.wetExponent));
 }
 
+void EffectChain::restart (const Settings& settings) noexcept
+{
+    // Targets first: each effect's restart then puts its ramps at them.
+    setTargets (settings, 0);
+    compressor.restart();
+    reverb.restart();
+    dirt.prepare (dirt.sampleRate);
+
+    for (auto& filter : reverbReturnFilters)
+        filter.reset();
+
+    snapTo (settings);
+}
+
 void EffectChain::setTargets (const Settings& settings, int numFrames) noexcept
 {
     const auto low = toneGain (settings.toneLow);

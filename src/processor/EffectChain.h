@@ -53,6 +53,12 @@ public:
     /** Puts the ramps at the values of settings at once. */
     void snapTo (const Settings& settings) noexcept;
 
+    /** Starts every effect afresh with settings in force: no line, filter, envelope, LFO phase or ramp keeps
+        anything of what ran before (see ZTDampforge::restart and ReverbEngine::restart). Allocates nothing;
+        not while a piece is processed.
+    */
+    void restart (const Settings& settings) noexcept;
+
     /** Gives the ramps (over numFrames steps), the reverb decay, the squeeze and the dirt the targets of
         settings, for the next piece of numFrames frames.
     */

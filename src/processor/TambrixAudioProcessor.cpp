@@ -1,6 +1,7 @@
 #include "processor/TambrixAudioProcessor.h"
 
 #include "editor/TambrixAudioProcessorEditor.h"
+#include "editor/WindowManagerAtoms.h"
 #include "effects/DirtCharacter.h"
 #include "effects/RoomPreset.h"
 #include "processor/PadTrigger.h"
@@ -53,7 +54,13 @@ TambrixAudioProcessor::~TambrixAudioProcessor() = default;
 float TambrixAudioProcessor::getParameterValue (int index) const noexcept
 {
     const auto* parameter = index >= 0 && index < ParameterTables::numParameters ? parameters[(size_t) index] : nullptr;
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    // The framework's range limit lets a host's NaN through; it plays as the default, as in a restored state.
+    const auto value = parameter->getValue();
+    return std::isfinite (value) ? value : parameter->getDefaultValue();
 }
 
 float TambrixAudioProcessor::getGlobal (ParameterTables::GlobalRow row) const noexcept
@@ -88,10 +95,25 @@ void TambrixAudioProcessor::prepareToPlay (double hostRate, int)
 
     dirt.prepare (static_cast<float> (rate));
     outputPeak.store (0.0f);
-    updateSmoothedParameters();
+    startAfresh();
 }
 
 void TambrixAudioProcessor::releaseResources() {}
+
+void TambrixAudioProcessor::startAfresh() noexcept
+{
+    // Until a block has run every state is as construction left it, first glides included; a fresh instance
+    // keeps them.
+    if (hasRunSinceStart.exchange (false))
+    {
+        sampler.prepare (sampleRate);
+        effectChain.restart (getEffectSettings());
+    }
+    else
+    {
+        updateSmoothedParameters();
+    }
+}
 
 EffectChain::Settings TambrixAudioProcessor::getEffectSettings() const noexcept
 {
@@ -162,6 +184,7 @@ void TambrixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     // Sets flush-to-zero and denormals-are-zero for the block and restores the caller's mode on every exit.
     juce::ScopedNoDenormals noDenormals;
+    hasRunSinceStart.store (true, std::memory_order_relaxed);
 
     const auto numFrames = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -216,6 +239,8 @@ bool TambrixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* TambrixAudioProcessor::createEditor()
 {
+    // Before the framework adds the editor to the desktop, whatever display the host runs on.
+    createWindowManagerAtoms();
     return new TambrixAudioProcessorEditor (*this);
 }
 
@@ -370,7 +395,7 @@ void TambrixAudioProcessor::readState (const void* data, int sizeInBytes, bool i
 
         dirtCharacter.store (state.dirtCharacter);
         outputPeak.store (0.0f);
-        updateSmoothedParameters();
+        startAfresh();
     }
 
     sendChangeMessage();

@@ -92,6 +92,11 @@ public:
     /** The chain, for tests that count its skipped blocks. */
     const EffectChain& getEffectChain() const noexcept { return effectChain; }
 
+    /** The normalised value (0..1) of parameter 0..140 as everything here reads it: the default for a value
+        that is not finite (a host's NaN), 0 for an index outside the parameters. Any thread; lock-free.
+    */
+    float getParameterValue (int index) const noexcept;
+
     /** peakDb = -100 when the output peak is at most 0.00001, else its level in dB; then clears the peak. */
     void readAndClearPeaks (float& peakDb);
 
@@ -136,7 +141,6 @@ public:
     PresetLibrary presetLibrary;
 
 private:
-    float getParameterValue (int index) const noexcept;
     float getGlobal (ParameterTables::GlobalRow row) const noexcept;
 
     /** One piece of at most SamplerEngine::maxBlockSize frames, MIDI already turned into pad hits. */
@@ -147,6 +151,11 @@ private:
 
     void setBlockTargets (int numFrames) noexcept;
     void applyStartupPreset();
+
+    /** Stops every voice and restarts every effect with the current settings (EffectChain::restart) once a
+        block has run, else snaps the ramps only. Under the callback lock or while audio is stopped.
+    */
+    void startAfresh() noexcept;
 
     std::array<juce::AudioProcessorParameter*, ParameterTables::numParameters> parameters {};
 
@@ -160,6 +169,9 @@ private:
 
     // Output for a side the host gave no channel for.
     std::vector<float> scratch;
+
+    // Set by every block, cleared by startAfresh.
+    std::atomic<bool> hasRunSinceStart { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrixAudioProcessor)
 };

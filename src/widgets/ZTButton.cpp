@@ -1,5 +1,7 @@
 #include "widgets/ZTButton.h"
 
+#include <utility>
+
 void ZTButton::setImages (const juce::Image& normal, float width, float height, Delegate* newDelegate, juce::Image down)
 {
     setImage (normal, width, height);
@@ -30,10 +32,17 @@ void ZTButton::mouseDown (const juce::MouseEvent&)
 
 void ZTButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
-        return;
+    // A release always lets the button up, also one disabled while held; only an enabled one clicks.
+    const auto wasDown = std::exchange (isDown, false);
 
-    isDown = false;
+    if (! isEnabled())
+    {
+        if (wasDown)
+            repaint();
+
+        return;
+    }
+
     const auto position = e.position;
     const auto inside = position.x >= 0.0f && position.x <= static_cast<float> (getWidth()) && position.y >= 0.0f
                         && position.y <= static_cast<float> (getHeight());
@@ -52,7 +61,7 @@ void ZTButton::paint (juce::Graphics& g)
         return;
     }
 
-    g.setOpacity (! clickable ? 0.3f : (isDown && ! hasDownImage ? 0.8f : 1.0f));
+    g.setOpacity (! clickable ? unclickableOpacity : (isDown && ! hasDownImage ? 0.8f : 1.0f));
 
     const auto& face = isDown && hasDownImage ? downImage : normalImage;
     const juce::Rectangle<float> area (static_cast<float> (getWidth()) / 2.0f - imageWidth / 2.0f,

@@ -19,6 +19,9 @@ public:
         virtual void buttonClicked (ZTButton* source) = 0;
     };
 
+    /** How a button that can't be clicked is drawn: its face, and a list button's text and icon. */
+    static constexpr float unclickableOpacity = 0.3f;
+
     ZTButton() = default;
     ~ZTButton() override = default;
 

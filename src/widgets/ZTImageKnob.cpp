@@ -38,8 +38,7 @@ void ZTImageKnob::mouseDrag (const juce::MouseEvent& e)
 
 void ZTImageKnob::mouseUp (const juce::MouseEvent&)
 {
-    if (isEnabled())
-        reportGestureEnded();
+    endOpenGesture();
 }
 
 void ZTImageKnob::mouseDoubleClick (const juce::MouseEvent&)

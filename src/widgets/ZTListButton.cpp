@@ -42,9 +42,12 @@ void ZTListButton::paint (juce::Graphics& g)
 {
     ZTButton::paint (g);
 
+    // The text's colour would replace the face's opacity: the fade of a button that can't be clicked goes into it.
+    const auto fade = clickable ? 1.0f : unclickableOpacity;
+
     if (style.showText)
     {
-        g.setColour (isDown ? style.pressedTextColour : style.textColour);
+        g.setColour ((isDown ? style.pressedTextColour : style.textColour).withMultipliedAlpha (fade));
         g.setFont (style.font);
         g.drawText (text,
                     juce::Rectangle<float> (style.textOffset.x,
@@ -56,5 +59,8 @@ void ZTListButton::paint (juce::Graphics& g)
     }
 
     if (style.showIcon && icon != nullptr && icon->isValid())
+    {
+        g.setOpacity (fade); // not the text colour's alpha
         g.drawImage (*icon, getIconBounds(), juce::RectanglePlacement::stretchToFit);
+    }
 }

@@ -107,14 +107,24 @@ void ZTParameterComponent::reportMouseExited()
 
 void ZTParameterComponent::reportGestureBegan()
 {
+    isGestureOpen = true;
+
     if (delegate != nullptr)
         delegate->parameterGestureBegan (this, parameterIndex);
 }
 
 void ZTParameterComponent::reportGestureEnded()
 {
+    isGestureOpen = false;
+
     if (delegate != nullptr)
         delegate->parameterGestureEnded (this, parameterIndex);
+}
+
+void ZTParameterComponent::endOpenGesture()
+{
+    if (isGestureOpen)
+        reportGestureEnded();
 }
 
 void ZTParameterComponent::storeClampedAndReport (float newValue)

@@ -55,6 +55,11 @@ protected:
     void reportGestureBegan();
     void reportGestureEnded();
 
+    /** The release: ends the gesture the press began, also when the control was disabled meanwhile (the host
+        would otherwise wait for its end for good); nothing when no gesture is open.
+    */
+    void endOpenGesture();
+
     /** Stores newValue clamped to 0..1, reports it and repaints, also when it did not move. */
     void storeClampedAndReport (float newValue);
 
@@ -71,6 +76,7 @@ public:
 
 private:
     float value = 0.0f;
+    bool isGestureOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTParameterComponent)
 };

@@ -43,8 +43,7 @@ void ZTSlider::mouseDrag (const juce::MouseEvent& e)
 
 void ZTSlider::mouseUp (const juce::MouseEvent&)
 {
-    if (isEnabled())
-        reportGestureEnded();
+    endOpenGesture();
 }
 
 void ZTSlider::mouseDoubleClick (const juce::MouseEvent&)

@@ -37,10 +37,11 @@ TEST (EyeViewTest, LidOpensTowardTheAmplitudeAndPeakFallsFourDecibelsATick)
           "four full-scale ticks" },
         { { { -20.0f, -20.0f, 0.06325f }, { -30.0f, -24.0f, 0.086162f } }, "a held peak above a quieter level" },
         { { { 40.0f, 40.0f, 1.0f }, { 40.0f, 40.0f, 1.0f } }, "a level far above 0 dB opens the lid fully, no more" },
-        { { { std::numeric_limits<float>::quiet_NaN(), -100.0f, 0.00063246f },
-            { std::numeric_limits<float>::infinity(), -100.0f, 0.00113842f },
-            { -std::numeric_limits<float>::infinity(), -100.0f, 0.00154319f } },
-          "non-finite levels count as silence" },
+        { { { std::numeric_limits<float>::infinity(), 100.0f, 1.0f },
+            { -20.0f, 96.0f, 0.8632456f },
+            { std::numeric_limits<float>::quiet_NaN(), 100.0f, 1.0f },
+            { -std::numeric_limits<float>::infinity(), 100.0f, 1.0f } },
+          "a non-finite level shows as the loudest, +100 dB, and the held peak falls from there" },
     };
 
     for (const auto& c : cases)

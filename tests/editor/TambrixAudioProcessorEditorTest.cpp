@@ -1,6 +1,7 @@
 #include "editor/TambrixAudioProcessorEditor.h"
 #include "editor/SoundTable.h"
 #include "editor/ValueTexts.h"
+#include "effects/DirtCharacter.h"
 #include "processor/TambrixAudioProcessor.h"
 #include "support/ComponentTesting.h"
 #include "support/SyntheticMouse.h"
@@ -391,6 +392,56 @@ TEST_F (TambrixAudioProcessorEditorTest, ListsShowTheProcessorsRoomAndDirtCharac
     EXPECT_FALSE (editor->getRoomList().getItem (0)->selected);
     EXPECT_EQ (editor->getDirtButton().text, "MID RANGE+");
     EXPECT_TRUE (editor->getDirtList().getItem (3)->selected);
+}
+
+TEST_F (TambrixAudioProcessorEditorTest, ADirtCharacterOutsideTheTableShowsAsTheCharacterThatPlays)
+{
+    struct Case
+    {
+        juce::int32 stored;
+        bool isOpenAlready;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { 8, true, "one past the table, restored while the window shows another character" },
+        { -1, true, "negative, restored while the window is open" },
+        { 0x7fffffff, false, "the largest integer, window opened after" },
+        { -3, false, "negative, window opened after" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        editor.reset();
+        processor = makeProcessor();
+
+        juce::MemoryBlock state;
+        processor->writeState (state, true);
+
+        if (c.isOpenAlready)
+        {
+            open();
+            writeInt (state, dirtOffset, 7);
+            processor->readState (state.getData(), (int) state.getSize(), true);
+            processor->dispatchPendingMessages();
+            ASSERT_EQ (editor->getDirtButton().text, "BROADBAND+");
+        }
+
+        writeInt (state, dirtOffset, c.stored);
+        processor->readState (state.getData(), (int) state.getSize(), true);
+        processor->dispatchPendingMessages();
+
+        if (! c.isOpenAlready)
+            open();
+
+        // The audio plays the default row for a character outside the table.
+        EXPECT_EQ (editor->getDirtButton().text,
+                   juce::String (DirtCharacter::nameForIndex (DirtCharacter::defaultIndex)));
+
+        for (int i = 0; i < DirtCharacter::numCharacters; ++i)
+            EXPECT_EQ (editor->getDirtList().getItem (i)->selected, i == DirtCharacter::defaultIndex) << i;
+    }
 }
 
 TEST_F (TambrixAudioProcessorEditorTest, KnobGestureReachesTheHostAsBeginValueEndWithTheTooltipsText)

@@ -129,9 +129,11 @@ $(cat "$work/diff.txt")"
         ;;
 
     vst3-interface)
-        # vst3-interface CHECKER PLUGIN_BINARY WHAT: the check program drives the bundle's VST3 interface itself
-        # (see tests/integration/VST3InterfaceCheck.cpp for WHAT).
+        # vst3-interface CHECKER PLUGIN_BINARY WHAT [INSTRUMENT_ARCHIVE]: the check program drives the bundle's
+        # VST3 interface itself (see tests/integration/VST3InterfaceCheck.cpp for WHAT), with the instrument
+        # installed when one is given.
         mkdir -p "$work/data-root"
+        [ -z "${4:-}" ] || install_test_instrument "$work/data-root" "$4"
         status=0
         run_with_product_data_root "$work/data-root" "$1" "$2" "$3" > "$work/out.txt" 2>&1 || status=$?
         [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
@@ -245,6 +247,7 @@ PY
         expect_status 2 "$bundle" --set "Main Volume=1.5"
         expect_status 2 "$bundle" --set "No Such Parameter=0.5"
         expect_status 2 "$bundle" --scale 0.5
+        expect_status 2 "$bundle" --bare-display
         expect_status 2 "$bundle" --editor-shot "$work/x.png" --scale 9
         expect_status 2 "$bundle" --editor-until "$work/x" --editor-timeout 0
         expect_status 1 "$work/missing.vst3"

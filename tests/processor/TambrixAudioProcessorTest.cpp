@@ -359,6 +359,20 @@ TEST_F (ProcessorTest, WritingAfterReadingGivesBackTheSameBlockAndBadFieldsFallB
     EXPECT_EQ (processor->padHits[0].load(), 1);
 }
 
+TEST_F (ProcessorTest, ANaNFromTheHostIsReadAndSavedAsTheParametersDefault)
+{
+    const auto defaults = stateOf (true);
+
+    // The framework's range limit lets NaN through to the parameter objects.
+    for (auto* parameter : processor->getParameters())
+        parameter->setValue (std::nanf (""));
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (processor->getParameterValue (i), processor->getParameters()[i]->getDefaultValue()) << i;
+
+    EXPECT_EQ (stateOf (true), defaults);
+}
+
 TEST_F (ProcessorTest, TruncatedBlocksOfEverySizeAreApplied)
 {
     const auto block = stateOf (false);

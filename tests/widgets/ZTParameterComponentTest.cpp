@@ -1,8 +1,12 @@
 #include "widgets/ZTParameterComponent.h"
 #include "support/RecordingParameterDelegate.h"
+#include "support/SyntheticMouse.h"
 #include "widgets/ZTImageKnob.h"
+#include "widgets/ZTSlider.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST (ZTParameterComponentTest, RefreshReportsOnlyAValueThatChanged)
 {
@@ -66,4 +70,48 @@ TEST (ZTParameterComponentTest, TheDefaultDelegateAnswersWithPlaceholders)
     EXPECT_EQ (delegate.getParameterValueText (3), "strVal");
     EXPECT_EQ (delegate.getParameterDefaultValue (3), 0.0f);
     EXPECT_EQ (delegate.getParameterValue (3), 0.0f);
+}
+
+TEST (ZTParameterComponentTest, AReleaseEndsTheGestureThePressBeganWhateverTheControlsStateMeanwhile)
+{
+    struct Case
+    {
+        bool isSlider;
+        bool isEnabledAtPress, isEnabledAtRelease;
+        std::vector<std::string> calls;
+        const char* why;
+    };
+
+    const std::vector<std::string> framed { "began 4", "ended 4" };
+    const Case cases[] = {
+        { false, true, true, framed, "knob: press and release" },
+        { false, true, false, framed, "knob disabled during the drag: the host's gesture still ends" },
+        { false, false, true, {}, "knob pressed while disabled: no gesture began, none ends" },
+        { true, true, true, framed, "slider: press and release" },
+        { true, true, false, framed, "slider disabled during the drag: the host's gesture still ends" },
+        { true, false, true, {}, "slider pressed while disabled: no gesture began, none ends" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        RecordingParameterDelegate delegate;
+        std::unique_ptr<ZTParameterComponent> control;
+
+        if (c.isSlider)
+            control = std::make_unique<ZTSlider>();
+        else
+            control = std::make_unique<ZTImageKnob>();
+
+        control->setDelegate (&delegate);
+        control->setParameterIndex (4);
+        control->setSize (60, 60);
+
+        control->setEnabled (c.isEnabledAtPress);
+        control->mouseDown (SyntheticMouse::at (*control, 30, 30));
+        control->setEnabled (c.isEnabledAtRelease);
+        control->mouseUp (SyntheticMouse::at (*control, 30, 30));
+
+        EXPECT_EQ (delegate.calls, c.calls);
+    }
 }

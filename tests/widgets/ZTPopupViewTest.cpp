@@ -38,6 +38,7 @@ TEST (ZTButtonTest, AReleaseInsideOrOnTheEdgeIsAClick)
         bool enabled;
         int expectedClicks;
         const char* why;
+        bool isDisabledWhileHeld = false;
     };
 
     const Case cases[] = {
@@ -47,6 +48,7 @@ TEST (ZTButtonTest, AReleaseInsideOrOnTheEdgeIsAClick)
         { 20, -1, true, true, 0, "above the top edge" },
         { 20, 10, false, true, 0, "not clickable" },
         { 20, 10, true, false, 0, "disabled" },
+        { 20, 10, true, true, 0, "disabled while held: it lets go without a click", true },
     };
 
     for (const auto& c : cases)
@@ -61,6 +63,10 @@ TEST (ZTButtonTest, AReleaseInsideOrOnTheEdgeIsAClick)
 
         button.mouseDown (SyntheticMouse::at (button, 20, 10));
         EXPECT_EQ (button.isDown, c.enabled);
+
+        if (c.isDisabledWhileHeld)
+            button.setEnabled (false);
+
         button.mouseUp (SyntheticMouse::at (button, c.x, c.y));
         EXPECT_FALSE (button.isDown);
         EXPECT_EQ (delegate.clicks, c.expectedClicks);
@@ -138,6 +144,57 @@ TEST (ZTListButtonTest, DrawsTheRowIconInTheRowsProportions)
 
     button.iconHeight = 0;
     EXPECT_TRUE (button.getIconBounds().isEmpty()) << "a row icon of no height draws nothing";
+}
+
+TEST (ZTListButtonTest, DrawsItsIconOpaqueAndFadesTextAndIconWhenItCannotBeClicked)
+{
+    struct Case
+    {
+        bool clickable;
+        int iconAlpha, textAlpha;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { true, 0xff, 0x80, "the icon ignores the text colour's alpha" },
+        { false, 0x4d, 0x26, "not clickable: text and icon at 0.3, like the face" },
+    };
+
+    const auto icon = TestImages::solid (16, 32, juce::Colours::lime);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ZTListButton button;
+        button.setSize (100, 30);
+        button.setImage (TestImages::solid (4, 4, juce::Colours::transparentBlack), 4.0f, 4.0f);
+        auto style = button.style;
+        style.showIcon = true;
+        style.iconAlignment = 0;
+        style.textColour = juce::Colour (0x80ffffff);
+        style.font = juce::Font (28.0f, juce::Font::bold);
+        style.justification = juce::Justification::centredRight;
+        button.setStyle (style);
+        button.setText ("MMM");
+        button.icon = &icon;
+        button.iconWidth = 16;
+        button.iconHeight = 32;
+        button.clickable = c.clickable;
+
+        juce::Image canvas (juce::Image::ARGB, 100, 30, true);
+        juce::Graphics g (canvas);
+        button.paint (g);
+
+        EXPECT_NEAR (canvas.getPixelAt (6, 15).getAlpha(), c.iconAlpha, 2) << "the icon's middle";
+
+        auto textAlpha = 0;
+
+        for (int y = 0; y < 30; ++y)
+            for (int x = 40; x < 100; ++x)
+                textAlpha = juce::jmax (textAlpha, (int) canvas.getPixelAt (x, y).getAlpha());
+
+        EXPECT_NEAR (textAlpha, c.textAlpha, 2) << "the text's solid strokes";
+    }
 }
 
 TEST (ZTPopupViewTest, OpensOnItsHostAndClosesByItsPlate)

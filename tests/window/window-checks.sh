@@ -40,10 +40,20 @@ run_with_product_data_root "$data_root" true || status=$?
 [ "$status" -ne 125 ] || skip "private mount namespaces are not allowed here"
 host_in_data_root() { run_with_product_data_root "$data_root" "$host" "$bundle" "$@"; }
 
+# The editor opens on the bare Xvfb as it is, with none of the atoms a window manager would have created
+# (--bare-display), as in a host that creates none itself: the plug-in must get by on its own.
+#   editor_in_data_root ARGS...
+editor_in_data_root() { host_in_data_root --bare-display "$@"; }
+
+# expect_no_x_errors FILE: the host's standard error holds no X protocol error.
+expect_no_x_errors() {
+    ! grep -q 'X Error' "$1" || fail "X errors while the editor was open: $(cat "$1")"
+}
+
 # start_host ARGS...: runs the host in the background with the editor open until $work/done exists, and waits
 # until it says the window has painted; sets window_id.
 start_host() {
-    host_in_data_root --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" 2> "$work/host.err" &
+    editor_in_data_root --editor-until "$work/done" --editor-timeout 120 "$@" > "$work/host.out" 2> "$work/host.err" &
     host_pid=$!
     for _ in $(seq 600); do
         grep -q '^editor window: ' "$work/host.out" && break
@@ -61,6 +71,7 @@ stop_host() {
     wait "$host_pid" || status=$?
     host_pid=""
     [ "$status" -eq 0 ] || fail "the host failed ($status): $(cat "$work/host.err")"
+    expect_no_x_errors "$work/host.err"
 }
 
 case "$check" in
@@ -77,9 +88,10 @@ case "$check" in
             cp "$assets" "$data_root/Zeltram/Tambrix/appdata/Assets.zta"
         fi
         status=0
-        host_in_data_root --editor-shot "$work/shot.png" --scale "$scale" --editor-timeout 60 > "$work/host.out" \
+        editor_in_data_root --editor-shot "$work/shot.png" --scale "$scale" --editor-timeout 60 > "$work/host.out" \
             2> "$work/host.err" || status=$?
         [ "$status" -eq 0 ] || fail "the host failed: $(cat "$work/host.err")"
+        expect_no_x_errors "$work/host.err"
         expected="$(awk -v s="$scale" 'BEGIN { printf "%dx%d", int(1176 * s + 0.5), int(400 * s + 0.5) }')"
         size="$(png_size "$work/shot.png")"
         [ "$size" = "$expected" ] || fail "the screenshot is $size, not $expected"

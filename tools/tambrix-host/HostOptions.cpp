@@ -243,6 +243,11 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
 
             isEditorOptionGiven = true;
         }
+        else if (argument == "--bare-display")
+        {
+            options.createsWindowManagerAtoms = false;
+            isEditorOptionGiven = true;
+        }
         else if (argument == "--load-state")
         {
             if (! takeValue (options.loadStatePath))
@@ -297,7 +302,8 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
 
     if (isEditorOptionGiven && ! options.isEditorRequested())
     {
-        error = "--scale, --editor-final-shot and --editor-timeout need --editor-shot or --editor-until";
+        error = "--scale, --editor-final-shot, --editor-timeout and --bare-display need --editor-shot or "
+                "--editor-until";
         return false;
     }
 
@@ -351,6 +357,10 @@ Options:
                              editor's own size times S
   --editor-timeout S         longest wait for the editor to paint and for the
                              --editor-until file (default 120)
+  --bare-display             leave the X display as it is: without it the host
+                             first creates the atoms a window manager would
+                             (WM_PROTOCOLS, WM_STATE, ...), which a display where
+                             no window manager has run lacks
 
 The render summary (frames, peaks, non-finite samples) goes to standard output.
 

@@ -56,6 +56,11 @@ struct HostOptions
     juce::String editorFinalShotPath;
     double editorScale = 1.0;
     double editorTimeoutSeconds = defaultEditorTimeoutSeconds;
+
+    /** False leaves the display as a bare server has it: the host then creates none of the atoms a window
+        manager would, as many third-party hosts don't, and the plug-in must get by on its own.
+    */
+    bool createsWindowManagerAtoms = true;
 };
 
 /** Parses the arguments after the program name. On failure returns false and describes the problem in error. */

@@ -81,7 +81,7 @@ int main (int argc, char* argv[])
     }
 
     // Before the framework opens the display and looks its atoms up.
-    if (options.isEditorRequested())
+    if (options.isEditorRequested() && options.createsWindowManagerAtoms)
         prepareDisplayForWindows();
 
     // The plug-in formats need a message manager; this thread becomes the message thread. Only the editor
