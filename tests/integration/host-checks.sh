@@ -311,6 +311,18 @@ PY
         render_kit restored --load-state "$work/kit.state"
         cmp -s "$work/kit.wav" "$work/restored.wav" || fail "the state saved after a preset plays differently"
 
+        # A kit of the product's own banks becomes the current preset, as the preset manager makes it, so the
+        # window's bar names it; a copy of it elsewhere plays the same but leaves no preset current.
+        read_state="$(dirname "$0")/../window/read-state.py"
+        installed_kit="/opt/Zeltram/Tambrix/Factory Presets/03_Found Metal/02_Pipe Gamelan.tambrixpreset"
+        render_kit installed --preset "$installed_kit" --save-state "$work/installed.state"
+        cmp -s "$work/kit.wav" "$work/installed.wav" || fail "the installed kit plays differently from its copy"
+        expected="preset: $(/usr/bin/python3 "$read_state" --hash "Found Metal") $(/usr/bin/python3 "$read_state" --hash "Pipe Gamelan")"
+        identity="$(/usr/bin/python3 "$read_state" "$work/installed.state" | grep '^preset:')"
+        [ "$identity" = "$expected" ] || fail "after --preset of a factory kit the state names \"$identity\", not \"$expected\""
+        identity="$(/usr/bin/python3 "$read_state" "$work/kit.state" | grep '^preset:')"
+        [ "$identity" = "preset: none" ] || fail "a kit from outside the banks left \"$identity\" current"
+
         # Parameters set after the preset win over it, as after a state.
         render_kit louder --preset "$kit" --set "Main Volume=1"
         ! cmp -s "$work/kit.wav" "$work/louder.wav" || fail "--set after --preset has no effect"

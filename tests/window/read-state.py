@@ -22,6 +22,17 @@ def decode_memory_block(text):
     return (value & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
 
 
+def strip_framework_data(block):
+    """The plug-in's own block, without what the framework's VST3 wrapper appends to it: eight zero bytes,
+    its private data, that data's 64-bit size and the word "JUCEPrivateData"."""
+    marker = b"JUCEPrivateData"
+    if not block.endswith(marker) or len(block) < len(marker) + 16:
+        return block
+    size = struct.unpack_from("<Q", block, len(block) - len(marker) - 8)[0]
+    end = len(block) - len(marker) - 8 - size - 8
+    return block[:end] if end >= 0 else block
+
+
 def string_hash(text):
     result = 0
     for c in text:
@@ -44,7 +55,7 @@ def main():
         print("no component state in " + sys.argv[1], file=sys.stderr)
         return 1
 
-    block = decode_memory_block(match.group(1).decode("ascii").strip())
+    block = strip_framework_data(decode_memory_block(match.group(1).decode("ascii").strip()))
     sounds = struct.unpack_from("<12i", block, 0)
     room_offset = 48 + 4 * NUM_PARAMETERS
     room, dirt = struct.unpack_from("<2i", block, room_offset)

@@ -76,12 +76,15 @@ stop_host() {
 
 case "$check" in
     screenshot)
-        # screenshot SCALE OUT.png [ASSETS]: the editor at that scale, with the asset archive installed in a
-        # private data folder or with none at all, is grabbed from the X server at 1176 x 400 times the
-        # scale, and kept as OUT.png to look at.
+        # screenshot SCALE OUT.png RENDER_TOOL [ASSETS]: the editor at that scale, with the asset archive
+        # installed in a private data folder or with none at all, is grabbed from the X server at 1176 x 400
+        # times the scale, kept as OUT.png to look at, and shows what the editor itself draws: RENDER_TOOL's
+        # software render of a new instance's editor in the same data folder, kept beside it as
+        # OUT-render.png.
         scale="$1"
         out="$2"
-        assets="${3:-}"
+        render_tool="$3"
+        assets="${4:-}"
         if [ -n "$assets" ]; then
             [ -f "$assets" ] || fail "no asset archive at $assets"
             mkdir -p "$data_root/Zeltram/Tambrix/appdata"
@@ -97,6 +100,14 @@ case "$check" in
         [ "$size" = "$expected" ] || fail "the screenshot is $size, not $expected"
         grep -q "^editor window: [0-9]* $expected\$" "$work/host.out" || fail "unexpected report: $(cat "$work/host.out")"
         cp "$work/shot.png" "$out"
+
+        run_with_product_data_root "$data_root" "$render_tool" "$work/render.png" --scale "$scale" > /dev/null \
+            2> "$work/render.err" || fail "the software render failed: $(cat "$work/render.err")"
+        cp "$work/render.png" "${out%.png}-render.png"
+        # Nearly every pixel alike: the television flickers at random and the eyes move with the timer.
+        /usr/bin/python3 "$(dirname "$0")/../../scripts/lib/compare-screenshots.py" "$work/render.png" \
+            "$work/shot.png" 0.99 8 > "$work/compare.txt" 2>&1 \
+            || fail "the window shows something else than the editor draws: $(cat "$work/compare.txt")"
         ;;
 
     open-until)

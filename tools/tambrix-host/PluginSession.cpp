@@ -3,6 +3,7 @@
 #include "EditorWindow.h"
 #include "FloatWavWriter.h"
 #include "presets/PresetLibrary.h"
+#include "processor/StateBlock.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -158,6 +159,57 @@ bool PluginSession::applyState (const juce::MemoryBlock& state, const juce::Stri
     return true;
 }
 
+void PluginSession::appendPresetIdentity (const PresetLibrary& library,
+                                          const juce::File& file,
+                                          juce::MemoryBlock& block)
+{
+    // The preset manager makes the preset it loads the current one, and a host state names the current preset
+    // by two hashes right after the state's reserved bytes: the bank's display name and the preset's name. A
+    // file of the product's own banks is named so; any other file gets hashes no bank holds, which leave no
+    // preset current, as an import does. The plug-in reads nothing of a preset past the reserved bytes, so a
+    // longer payload loses nothing there; a shorter one, whose missing values read as their defaults, cannot
+    // carry an identity.
+    if (block.getSize() < static_cast<size_t> (StateBlock::size))
+        return;
+
+    block.setSize (static_cast<size_t> (StateBlock::size));
+    const auto banks = library.getBanks();
+    juce::int32 bankHash = 0;
+    juce::int32 presetHash = 0;
+    auto isFound = false;
+
+    for (const auto& bank : banks)
+    {
+        for (const auto& record : bank.presets)
+        {
+            if (! isFound && juce::File (record.path) == file)
+            {
+                bankHash = bank.displayName.hashCode();
+                presetHash = record.name.hashCode();
+                isFound = true;
+            }
+        }
+    }
+
+    const auto isBankHash = [&banks] (juce::int32 hash)
+    {
+        for (const auto& bank : banks)
+            if (bank.displayName.hashCode() == hash)
+                return true;
+
+        return false;
+    };
+
+    while (! isFound && isBankHash (bankHash))
+        ++bankHash;
+
+    for (const auto hash : { bankHash, presetHash })
+    {
+        const auto word = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (hash));
+        block.append (&word, sizeof (word));
+    }
+}
+
 bool PluginSession::loadPreset (const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock bytes;
@@ -174,6 +226,8 @@ bool PluginSession::loadPreset (const juce::File& file, juce::String& error)
         error = file.getFullPathName() + " is not a Tambrix preset (its header or length is wrong)";
         return false;
     }
+
+    appendPresetIdentity (library, file, *block);
 
     // Handed to the plug-in as the component block of a host state; it reads it with its own state reader.
     juce::MemoryBlock current;

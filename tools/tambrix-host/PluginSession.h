@@ -6,6 +6,8 @@
 
 #include <iosfwd>
 
+class PresetLibrary;
+
 /** One loaded VST3 plug-in instance, driven from the message thread (the host's only thread). */
 class PluginSession final
 {
@@ -55,6 +57,7 @@ private:
 
     bool collectEvents (const HostOptions& options, std::vector<TimedMessage>& events, juce::String& error) const;
     bool applyState (const juce::MemoryBlock& state, const juce::String& source, juce::String& error);
+    static void appendPresetIdentity (const PresetLibrary& library, const juce::File& file, juce::MemoryBlock& block);
 
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
