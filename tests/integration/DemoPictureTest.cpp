@@ -15,14 +15,24 @@ juce::File findDrawingTool()
     return tool.existsAsFile() ? tool : juce::File();
 }
 
-/** A sine of frequency hz at levelDb (dBFS peak) on every channel, as a 32-bit float WAV file. */
-bool writeTone (const juce::File& file, int numChannels, double sampleRate, double hz, double levelDb, double seconds)
+/** A sine of frequency hz at levelDb (dBFS peak) on every channel for toneSeconds, then silence up to seconds,
+    as a 32-bit float WAV file.
+*/
+bool writeTone (const juce::File& file,
+                int numChannels,
+                double sampleRate,
+                double hz,
+                double levelDb,
+                double seconds,
+                double toneSeconds = -1.0)
 {
     juce::AudioBuffer<float> buffer (numChannels, (int) (seconds * sampleRate));
+    buffer.clear();
     const auto gain = levelDb > -200.0 ? std::pow (10.0, levelDb / 20.0) : 0.0;
+    const auto numToneFrames = toneSeconds < 0.0 ? buffer.getNumSamples() : (int) (toneSeconds * sampleRate);
 
     for (int c = 0; c < numChannels; ++c)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        for (int n = 0; n < numToneFrames; ++n)
             buffer.setSample (
                 c, n, (float) (gain * std::sin (juce::MathConstants<double>::twoPi * hz * n / sampleRate)));
 
@@ -30,6 +40,25 @@ bool writeTone (const juce::File& file, int numChannels, double sampleRate, doub
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (file.createOutputStream().release(), sampleRate, (unsigned) numChannels, 32, {}, 0));
     return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+/** Runs the drawing tool on wav, writing png; its standard output, with the exit code set, or empty with the
+    code left alone when it did not start or finish.
+*/
+juce::String drawPicture (const juce::File& tool, const juce::File& wav, const juce::File& png, juce::uint32& exitCode)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (juce::StringArray { tool.getFullPathName(), wav.getFullPathName(), png.getFullPathName() }))
+        return {};
+
+    const auto output = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (60000))
+        return {};
+
+    exitCode = process.getExitCode();
+    return output;
 }
 } // namespace
 
@@ -70,12 +99,9 @@ TEST (DemoPictureTest, MeasuresTheLoudnessOfReferenceTonesAsTheStandardDoes)
         ASSERT_TRUE (wav.deleteFile() && png.deleteFile());
         ASSERT_TRUE (writeTone (wav, c.numChannels, c.sampleRate, 997.0, c.levelDb, 5.0));
 
-        juce::ChildProcess process;
-        ASSERT_TRUE (
-            process.start (juce::StringArray { tool.getFullPathName(), wav.getFullPathName(), png.getFullPathName() }));
-        const auto output = process.readAllProcessOutput();
-        ASSERT_TRUE (process.waitForProcessToFinish (60000));
-        EXPECT_EQ (process.getExitCode(), 0u) << output;
+        juce::uint32 exitCode = 1;
+        const auto output = drawPicture (tool, wav, png, exitCode);
+        EXPECT_EQ (exitCode, 0u) << output;
         EXPECT_TRUE (output.contains (juce::String ("integrated loudness: ") + c.expected)) << output;
 
         const auto picture = juce::ImageFileFormat::loadFrom (png);
@@ -100,28 +126,10 @@ TEST (DemoPictureTest, TheSpectrogramFadesIntoThePictureBackgroundBelowItsFloor)
     const auto png = folder.getFile().getChildFile ("tail.png");
 
     // One second of tone, then four of silence: the right half of the spectrogram is below any floor.
-    {
-        juce::AudioBuffer<float> buffer (2, 5 * 44100);
-        buffer.clear();
-
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < 44100; ++n)
-                buffer.setSample (
-                    c, n, (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * n / 44100.0)));
-
-        juce::WavAudioFormat wavFormat;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wavFormat.createWriterFor (wav.createOutputStream().release(), 44100.0, 2, 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-    }
-
-    juce::ChildProcess process;
-    ASSERT_TRUE (
-        process.start (juce::StringArray { tool.getFullPathName(), wav.getFullPathName(), png.getFullPathName() }));
-    const auto output = process.readAllProcessOutput();
-    ASSERT_TRUE (process.waitForProcessToFinish (60000));
-    ASSERT_EQ (process.getExitCode(), 0u) << output;
+    ASSERT_TRUE (writeTone (wav, 2, 44100.0, 440.0, -6.0, 5.0, 1.0));
+    juce::uint32 exitCode = 1;
+    const auto output = drawPicture (tool, wav, png, exitCode);
+    ASSERT_EQ (exitCode, 0u) << output;
 
     const auto picture = juce::ImageFileFormat::loadFrom (png);
     ASSERT_TRUE (picture.isValid());
