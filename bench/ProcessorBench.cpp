@@ -229,7 +229,7 @@ struct SettledRig
 
             setLongestDecay (*each->processor);
 
-            // Random play draws from one sequence for the whole process; round robin keeps the two in step.
+            // Round robin keeps the two in step whichever random sequence they would draw from.
             for (int sound = 0; sound < SamplerEngine::numSounds && twin != nullptr; ++sound)
                 each->processor->sampler.getBank (sound)->setRandomOrder (false);
 
