@@ -18,10 +18,10 @@ class SharedInstrument final
 {
 public:
     /** The instrument of the archive file, built from its description instrumentName + ".json": the one a
-        living holder already has when it came from the same path with the same size and modification time,
-        else one read and built now (and then shared). Null for an empty path (no archive installed); an archive
-        that cannot be read gives an instrument without sounds, which is not shared, so the next caller tries
-        again.
+        living holder already has when it came from the same file (path and, where the system tells them,
+        device and inode) with the same size and modification time, else one read and built now (and then
+        shared). Null for an empty path (no archive installed). An archive that cannot be read, or holds no
+        sample, gives an instrument without sounds that is not shared, so the next caller tries again.
 
         Any thread but the audio thread; it reads the file and allocates. Callers on several threads at once
         wait for one build and share it.
