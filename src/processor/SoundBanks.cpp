@@ -14,19 +14,16 @@ void SoundBanks::clearBanks() noexcept
 
 const SampleData* SoundBanks::addCompressedSample (const void* streamBytes, std::size_t size)
 {
-    auto sample = SampleData::fromCompressedStream (streamBytes, size);
-
-    if (! sample.has_value())
-        return nullptr;
-
-    ownedSamples.push_back (std::make_unique<SampleData> (*sample));
-    return ownedSamples.back().get();
+    return keep (SampleData::fromCompressedStream (streamBytes, size));
 }
 
 const SampleData* SoundBanks::addWavSample (const void* bytes, std::size_t size)
 {
-    auto sample = SampleData::fromWav (bytes, size);
+    return keep (SampleData::fromWav (bytes, size));
+}
 
+const SampleData* SoundBanks::keep (const std::optional<SampleData>& sample)
+{
     if (! sample.has_value())
         return nullptr;
 

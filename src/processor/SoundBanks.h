@@ -64,6 +64,9 @@ public:
 private:
     static bool isValidSound (int sound) noexcept { return sound >= 0 && sound < numSounds; }
 
+    /** An owned copy of an accepted sample; null for a refused one. */
+    const SampleData* keep (const std::optional<SampleData>& sample);
+
     // Heap arrays: the banks alone are about 2 MB.
     std::vector<SampleBank> soundBanks;
     std::vector<std::unique_ptr<SampleData>> ownedSamples;
