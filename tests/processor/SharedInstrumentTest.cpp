@@ -78,6 +78,29 @@ int countDifferingBits (const std::vector<float>& a, const std::vector<float>& b
     return differing;
 }
 
+/** Runs task (thread index) on numThreads threads that all start at once, so that the calls really overlap. */
+void runTogether (int numThreads, const std::function<void (int)>& task)
+{
+    std::atomic<int> waiting { numThreads };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        threads.emplace_back (
+            [&, t]
+            {
+                waiting.fetch_sub (1);
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+
+                task (t);
+            });
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+}
+
 class SharedInstrumentTest : public ::testing::Test
 {
 protected:
@@ -205,38 +228,37 @@ TEST_F (SharedInstrumentTest, EachProcessorPlaysAsItWouldAlone)
     }
 }
 
-TEST_F (SharedInstrumentTest, ProcessorsCreatedOnSeveralThreadsAtOnceShareOneInstrument)
+TEST_F (SharedInstrumentTest, ProcessorsCreatedAndDestroyedOnSeveralThreadsAtOnceShareOneInstrument)
 {
     constexpr int numThreads = 8;
     std::vector<std::unique_ptr<TambrixAudioProcessor>> processors (numThreads);
-    std::atomic<int> waiting { numThreads };
-    std::vector<std::thread> threads;
 
-    for (int t = 0; t < numThreads; ++t)
-    {
-        threads.emplace_back (
-            [&, t]
-            {
-                // All start together, so that the builds really overlap.
-                waiting.fetch_sub (1);
-                while (waiting.load() > 0)
-                    std::this_thread::yield();
+    runTogether (numThreads, [&] (int t) { processors[(size_t) t] = std::make_unique<TambrixAudioProcessor>(); });
 
-                processors[(size_t) t] = std::make_unique<TambrixAudioProcessor>();
-            });
-    }
-
-    for (auto& thread : threads)
-        thread.join();
-
-    const auto& expected = processors.front()->sampler.getInstrument();
-    ASSERT_NE (expected, nullptr);
+    const std::weak_ptr<const SharedInstrument> expected = processors.front()->sampler.getInstrument();
+    ASSERT_NE (expected.lock(), nullptr);
     int numOwnCopies = 0;
 
     for (const auto& processor : processors)
-        numOwnCopies += processor->sampler.getInstrument() == expected ? 0 : 1;
+        numOwnCopies += processor->sampler.getInstrument() == expected.lock() ? 0 : 1;
 
     EXPECT_EQ (numOwnCopies, 0);
     EXPECT_NE (processors.back()->sampler.getBank (0)->getSlot (64, 0), nullptr);
+
+    runTogether (numThreads, [&] (int t) { processors[(size_t) t].reset(); });
+    EXPECT_TRUE (expected.expired());
+
+    // The last holder letting go while others take it or read the archive anew.
+    std::atomic<int> numWithoutSounds { 0 };
+
+    runTogether (numThreads,
+                 [&] (int)
+                 {
+                     for (int i = 0; i < 4; ++i)
+                         numWithoutSounds +=
+                             std::make_unique<TambrixAudioProcessor>()->sampler.getInstrument() == nullptr;
+                 });
+
+    EXPECT_EQ (numWithoutSounds.load(), 0);
 }
 } // namespace
