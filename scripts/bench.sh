@@ -18,8 +18,9 @@ Usage: scripts/bench.sh [options]
   --no-build         run what is built already
   --check            exit with status 1 when a target is missed
   --summary FILE     print the summary of an earlier run's JSON file only (no set-up, build or run)
-  --baseline REV     also build the benchmarks on git revision REV's library (with this tree's bench/) and run
-                     them first, on the same core; the targets table then shows REV's figures beside these
+  --baseline REV     also build the benchmarks on git revision REV's library (with this tree's bench/); the two
+                     take turns on the same core (--repetitions turns each, medians over them) and the targets
+                     table shows REV's figures beside these
   --compare FILE     show an earlier run's JSON file (a baseline's, say) beside this one in the targets table
   -h, --help         this text
 
@@ -73,6 +74,35 @@ if [ "$do_build" = 1 ]; then
     cmake --build "$build_dir" --parallel "${TAMBRIX_BENCH_JOBS:-8}"
 fi
 
+# merge_turns INTO FILE...: every figure of each benchmark as the median over the runs' JSON files, written to
+# INTO as one run's results.
+merge_turns() {
+    python3 - "$@" <<'PYTHON'
+import json
+import statistics
+import sys
+
+into, *files = sys.argv[1:]
+by_name, context = {}, {}
+for file_name in files:
+    with open(file_name) as f:
+        results = json.load(f)
+    context = results.get("context", context)
+    for run in results.get("benchmarks", []):
+        if run.get("run_type", "iteration") == "iteration" and not run.get("error_occurred"):
+            by_name.setdefault(run["name"], []).append(run)
+merged = []
+for runs in by_name.values():
+    run = dict(runs[0])
+    for key, value in run.items():
+        if isinstance(value, (int, float)) and not isinstance(value, bool):
+            run[key] = statistics.median(r.get(key, value) for r in runs)
+    merged.append(run)
+with open(into, "w") as f:
+    json.dump({"context": context, "benchmarks": merged}, f, indent=1)
+PYTHON
+}
+
 # The baseline: REV's sources with this tree's benchmarks, built beside the bench build, playing the same content.
 if [ -n "$baseline" ] && [ -z "$summary_only" ]; then
     baseline_src="$build_dir-baseline/src"
@@ -106,20 +136,33 @@ if [ -z "$summary_only" ]; then
     args=(--benchmark_out_format=json)
     [ -n "$filter" ] && args+=(--benchmark_filter="$filter")
     [ -n "$min_time" ] && args+=(--benchmark_min_time="$min_time")
-    if [ "$repetitions" -gt 1 ]; then
-        args+=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true)
-    fi
 
     if [ -n "$baseline" ]; then
+        # The two take turns, a whole run each, so that a slow spell of the machine falls on both; each
+        # figure is then the median over the turns.
         compare="${out%.json}-baseline.json"
-        echo "Running the baseline $baseline_bench ($baseline) on core $core"
-        TAMBRIX_BENCH_CONTENT_DIR="${TAMBRIX_BENCH_CONTENT_DIR:-$PWD/$build_dir/content}" \
-            taskset -c "$core" "$baseline_bench" --benchmark_out="$compare" "${args[@]}"
-        echo
+        baseline_turns=()
+        turns=()
+        for ((turn = 1; turn <= repetitions; ++turn)); do
+            echo "Running the baseline $baseline_bench ($baseline) on core $core, turn $turn of $repetitions"
+            TAMBRIX_BENCH_CONTENT_DIR="${TAMBRIX_BENCH_CONTENT_DIR:-$PWD/$build_dir/content}" \
+                taskset -c "$core" "$baseline_bench" --benchmark_out="${compare%.json}-$turn.json" "${args[@]}"
+            baseline_turns+=("${compare%.json}-$turn.json")
+            echo
+            echo "Running $bench on core $core, turn $turn of $repetitions"
+            taskset -c "$core" "$bench" --benchmark_out="${out%.json}-$turn.json" "${args[@]}"
+            turns+=("${out%.json}-$turn.json")
+            echo
+        done
+        merge_turns "$compare" "${baseline_turns[@]}"
+        merge_turns "$out" "${turns[@]}"
+    else
+        if [ "$repetitions" -gt 1 ]; then
+            args+=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true)
+        fi
+        echo "Running $bench on core $core"
+        taskset -c "$core" "$bench" --benchmark_out="$out" "${args[@]}"
     fi
-
-    echo "Running $bench on core $core"
-    taskset -c "$core" "$bench" --benchmark_out="$out" "${args[@]}"
 
     echo
     echo "Results written to $out"
