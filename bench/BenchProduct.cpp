@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 #ifndef TAMBRIX_BENCH_CONTENT_DIR
@@ -108,4 +109,10 @@ juce::int64 getResidentBytes()
         return 0;
 
     return (juce::int64) residentPages * (juce::int64) sysconf (_SC_PAGESIZE);
+}
+
+juce::int64 getHeapInUse()
+{
+    const auto info = mallinfo2();
+    return (juce::int64) (info.uordblks + info.hblkhd);
 }

@@ -48,3 +48,6 @@ std::unique_ptr<TambrixAudioProcessor> makeBenchProcessor (double sampleRate, in
 
 /** Bytes resident in memory for this process now (from /proc/self/statm); 0 where unknown. */
 juce::int64 getResidentBytes();
+
+/** Bytes of the heap in use now (the allocator's own count, unaffected by freed memory kept for reuse). */
+juce::int64 getHeapInUse();

@@ -15,9 +15,10 @@
 //   voices32 - 32 voices sounding at all times (a voice that ends is replaced at the next block);
 //   tail     - blocks long after a burst of 32 hits has died away, beside a processor that never played:
 //              over_silence is their cost ratio, 1 when no decaying state (a denormal, say) costs extra;
-//   settling - one second of blocks from 10 s or 40 s after a burst of 32 hits (the longest decay), beside a
-//              processor that runs every effect in full on silence, as every block did before settled blocks
-//              were skipped: over_full_silence is their cost ratio;
+//   settling - one second of blocks from 10 s, 40 s or 90 s after a burst of 32 hits (the longest decay),
+//              beside a processor that never played (over_silence is their cost ratio; the reverb's feedback
+//              holds normal floats for about 63 s at that decay) and one that runs every effect in full on
+//              silence, as every block did before settled blocks were skipped (over_full_silence);
 //   resume   - the groove starting 40 s after such a burst, beside a twin that never skips (untimed):
 //              mismatched_samples counts the output samples whose bits differ, 0 when skipping is exact.
 // Counters: ns per frame, the real-time factor (audio seconds per second of processing) and the worst block
@@ -229,7 +230,7 @@ struct SettledRig
 
             setLongestDecay (*each->processor);
 
-            // Random play draws from one sequence for the whole process; round robin keeps the two in step.
+            // Round robin keeps the two in step whichever random sequence they would draw from.
             for (int sound = 0; sound < SamplerEngine::numSounds && twin != nullptr; ++sound)
                 each->processor->sampler.getBank (sound)->setRandomOrder (false);
 
@@ -293,14 +294,13 @@ void processBlocks (benchmark::State& state, Scene scene)
             std::make_unique<SettledRig> (scene, blockSize, scene == Scene::resume ? 40.0 : (double) state.range (1));
 
     auto& rig = isSettling ? settled->rig : getRig (scene, blockSize);
-    auto* partner = scene == Scene::tail       ? &getSilentPartner (blockSize, false)
-                    : scene == Scene::settling ? &getSilentPartner (blockSize, true)
-                                               : nullptr;
+    auto* partner = scene == Scene::tail || scene == Scene::settling ? &getSilentPartner (blockSize, false) : nullptr;
+    auto* fullPartner = scene == Scene::settling ? &getSilentPartner (blockSize, true) : nullptr;
     juce::int64 mismatches = 0;
 
     std::vector<double> blockNs;
     blockNs.reserve (1 << 20);
-    double totalNs = 0.0, partnerNs = 0.0, voices = 0.0;
+    double totalNs = 0.0, partnerNs = 0.0, fullPartnerNs = 0.0, voices = 0.0;
 
     juce::MidiBuffer twinMidi;
 
@@ -325,6 +325,12 @@ void processBlocks (benchmark::State& state, Scene scene)
             partnerNs += partner->processTimed();
         }
 
+        if (fullPartner != nullptr)
+        {
+            fullPartner->addNotes();
+            fullPartnerNs += fullPartner->processTimed();
+        }
+
         // The twin's block is outside the timed processBlock call.
         if (settled != nullptr)
             mismatches += settled->countMismatches (twinMidi);
@@ -341,11 +347,11 @@ void processBlocks (benchmark::State& state, Scene scene)
     state.counters["worst_over_median"] = *std::max_element (blockNs.begin(), blockNs.end()) / medianNs;
     state.counters["voices"] = voices / blocks;
 
-    if (scene == Scene::tail)
+    if (partner != nullptr)
         state.counters["over_silence"] = totalNs / partnerNs;
 
-    if (scene == Scene::settling)
-        state.counters["over_full_silence"] = totalNs / partnerNs;
+    if (fullPartner != nullptr)
+        state.counters["over_full_silence"] = totalNs / fullPartnerNs;
 
     if (scene == Scene::resume)
         state.counters["mismatched_samples"] = (double) mismatches;
@@ -374,6 +380,7 @@ const bool registered = []
         ->ArgNames ({ "block", "after" })
         ->Args ({ 512, 10 })
         ->Args ({ 512, 40 })
+        ->Args ({ 512, 90 })
         ->Iterations (blocksPerSecond)
         ->Unit (benchmark::kMicrosecond);
 

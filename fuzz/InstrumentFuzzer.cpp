@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "processor/InstrumentBuilder.h"
+#include "processor/SamplerEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::abort();
 
     SamplerEngine engine;
-    InstrumentBuilder builder (engine);
+    InstrumentBuilder builder (engine.getSounds());
     const auto keysets = builder.build (getArchivePath(), "instrument");
 
     // Every sample found must lie inside the archive, whatever its table says.

@@ -2,7 +2,8 @@
 # Sanitizer builds of the test suite:
 #   asan  every unit and integration test built with AddressSanitizer + UndefinedBehaviorSanitizer
 #         (preset asan, leaks checked), run through ctest;
-#   tsan  the test executable built with ThreadSanitizer (preset tsan), running the processor stress test.
+#   tsan  the test executable built with ThreadSanitizer (preset tsan), running the processor stress test and
+#         the processors created on several threads at once.
 # Any sanitizer report fails the run.
 #
 #   scripts/sanitize.sh [asan|tsan|all]       default all
@@ -39,11 +40,11 @@ runAsan() {
 runTsan() {
     cmake --preset tsan -B "$tsanDir" > /dev/null
     cmake --build "$tsanDir" --parallel "$buildJobs" --target tambrix_tests
-    # Only the stress test runs here: the rest of the suite is single-threaded and already ran under ASan.
+    # Only the threaded tests run here: the rest of the suite is single-threaded and already ran under ASan.
     # Longer than in the ordinary suite: races need overlap to show. exitcode makes any report fail the run.
     STRESS_ITERATIONS="${STRESS_ITERATIONS:-6000}" \
     TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:history_size=4:suppressions=$PWD/tests/stress/tsan.supp" \
-        "$tsanDir/tests/tambrix_tests" --gtest_filter='ProcessorStress*'
+        "$tsanDir/tests/tambrix_tests" --gtest_filter='ProcessorStress*:SharedInstrument*'
 }
 
 if [ "$which" = asan ] || [ "$which" = all ]; then

@@ -45,7 +45,7 @@ int soundIndex (const juce::var& keyset)
     const auto number = finiteNumber (keyset["midi_key"]);
 
     // Truncated toward zero like the framework's conversion, but only once it is known to fit.
-    if (! number.has_value() || *number <= -1.0 || *number >= (double) SamplerEngine::numSounds)
+    if (! number.has_value() || *number <= -1.0 || *number >= (double) SoundBanks::numSounds)
         return -1;
 
     return (int) *number;
@@ -141,7 +141,7 @@ juce::String numberedName (const juce::String& path, int number, const char* ext
 }
 } // namespace
 
-InstrumentBuilder::InstrumentBuilder (SamplerEngine& engineToFill) noexcept : reader (this), engine (engineToFill) {}
+InstrumentBuilder::InstrumentBuilder (SoundBanks& banksToFill) noexcept : reader (this), banks (banksToFill) {}
 
 juce::Array<KeysetInfo> InstrumentBuilder::build (const juce::String& archivePath, const juce::String& instrumentName)
 {
@@ -213,10 +213,10 @@ void InstrumentBuilder::buildKeyset (const juce::var& keyset, juce::Array<Keyset
         info.highPassQ = floatField (filter, "hp_q");
     }
 
-    engine.setKeysetInfo (info);
+    banks.setKeysetInfo (info);
 
     const auto& playMode = keyset["playmode"];
-    engine.getBank (sound)->setRandomOrder (! (playMode.isString() && playMode.toString() == "roundrobin"));
+    banks.getBank (sound)->setRandomOrder (! (playMode.isString() && playMode.toString() == "roundrobin"));
 
     result.add (info);
 
@@ -269,21 +269,21 @@ void InstrumentBuilder::buildKeyset (const juce::var& keyset, juce::Array<Keyset
         const auto highest = (int) (juce::jmin (1.0f, position + overlapShare) * 127.0f);
         const auto& entry = found[(size_t) (k - 1)];
 
-        const auto* sample = info.compressed ? engine.addCompressedSample (entry.first, (std::size_t) entry.second)
-                                             : engine.addWavSample (entry.first, (std::size_t) entry.second);
+        const auto* sample = info.compressed ? banks.addCompressedSample (entry.first, (std::size_t) entry.second)
+                                             : banks.addWavSample (entry.first, (std::size_t) entry.second);
 
         // A refused sample (see SampleData) never reaches a bank.
-        engine.mapSampleToVelocities (sample, sound, lowest, highest);
+        banks.mapSampleToVelocities (sample, sound, lowest, highest);
     }
 }
 
 void InstrumentBuilder::reset()
 {
     loadedSamples.clear();
-    engine.resetKeyDefaults();
-    engine.clearBanks();
+    banks.resetKeyDefaults();
+    banks.clearBanks();
 
-    // Only now: the engine's samples pointed into the archive block.
+    // Only now: the banks' samples pointed into the archive block.
     reader.unload();
 }
 

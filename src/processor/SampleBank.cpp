@@ -1,7 +1,5 @@
 #include "processor/SampleBank.h"
 
-#include "processor/RuntimeRandom.h"
-
 void SampleBank::clear() noexcept
 {
     *this = SampleBank();
@@ -16,7 +14,7 @@ bool SampleBank::addSample (int velocityIndex, const SampleData* sample) noexcep
     return true;
 }
 
-const SampleData* SampleBank::pickSample (int velocityIndex) noexcept
+const SampleData* SampleBank::pickSample (int velocityIndex, RuntimeRandom& random) noexcept
 {
     if (! isValid (velocityIndex))
         return nullptr;
@@ -30,7 +28,7 @@ const SampleData* SampleBank::pickSample (int velocityIndex) noexcept
 
     if (randomOrder != 0)
     {
-        r = RuntimeRandom::next() % n;
+        r = random.next() % n;
 
         if (r == lastPick[velocityIndex])
             r = (r + 1) % n;

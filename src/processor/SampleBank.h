@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/RuntimeRandom.h"
 #include "processor/SampleData.h"
 
 /** The samples of one sound: up to 16 per velocity index (0..127), and the rule that picks one per hit.
@@ -21,11 +22,11 @@ public:
     */
     bool addSample (int velocityIndex, const SampleData* sample) noexcept;
 
-    /** Random order: a runtime random value mod the slot count, moved on by one when it equals the last pick, so
-        no sample repeats while two or more exist. Round robin: the slot after the last pick (slot 1 first after
-        clearing). Null for an empty velocity or an index outside 0..127.
+    /** Random order: the next value of random mod the slot count, moved on by one when it equals the last pick,
+        so no sample repeats while two or more exist. Round robin: the slot after the last pick (slot 1 first after
+        clearing), random untouched. Null for an empty velocity or an index outside 0..127.
     */
-    const SampleData* pickSample (int velocityIndex) noexcept;
+    const SampleData* pickSample (int velocityIndex, RuntimeRandom& random) noexcept;
 
     void setRandomOrder (bool shouldPickRandomly) noexcept { randomOrder = shouldPickRandomly ? 1 : 0; }
     bool isRandomOrder() const noexcept { return randomOrder != 0; }

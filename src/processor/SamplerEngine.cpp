@@ -1,22 +1,19 @@
 #include "processor/SamplerEngine.h"
 
+#include "processor/SharedInstrument.h"
 #include "processor/ShelfBank.h"
 
 #include <algorithm>
 
 SamplerEngine::SamplerEngine()
-    : soundBanks ((size_t) numSounds), keysetTable ((size_t) numSounds), cleanBus ((size_t) (2 * maxBlockSize)),
-      reverbSendLeft ((size_t) maxBlockSize), reverbSendRight ((size_t) maxBlockSize),
-      dirtSendLeft ((size_t) maxBlockSize), dirtSendRight ((size_t) maxBlockSize),
-      voiceFrames ((size_t) (numVoices * 2 * chunkFrames))
+    : cleanBus ((size_t) (2 * maxBlockSize)), reverbSendLeft ((size_t) maxBlockSize),
+      reverbSendRight ((size_t) maxBlockSize), dirtSendLeft ((size_t) maxBlockSize),
+      dirtSendRight ((size_t) maxBlockSize), voiceFrames ((size_t) (numVoices * 2 * chunkFrames))
 {
 }
 
 SamplerEngine::~SamplerEngine()
 {
-    for (auto& voice : voices)
-        voice.stop();
-
     clearBanks();
 }
 
@@ -66,7 +63,7 @@ void SamplerEngine::noteOn (int sound,
 
     // Samples are recorded at 44.1 kHz.
     const auto rate = pitch * (44100.0f / sampleRate);
-    const auto* sample = soundBanks[(size_t) sound].pickSample (velocityIndex);
+    const auto* sample = sounds.getBank (sound)->pickSample (velocityIndex, random);
 
     if (sample == nullptr)
         return;
@@ -215,74 +212,25 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
     }
 }
 
-void SamplerEngine::clearBanks() noexcept
+void SamplerEngine::playInstrument (std::shared_ptr<const SharedInstrument> instrumentToPlay)
 {
-    for (auto& bank : soundBanks)
-        bank.clear();
+    clearBanks();
 
-    ownedSamples.clear();
-}
-
-const SampleData* SamplerEngine::addCompressedSample (const void* streamBytes, std::size_t size)
-{
-    auto sample = SampleData::fromCompressedStream (streamBytes, size);
-
-    if (! sample.has_value())
-        return nullptr;
-
-    ownedSamples.push_back (std::make_unique<SampleData> (*sample));
-    return ownedSamples.back().get();
-}
-
-const SampleData* SamplerEngine::addWavSample (const void* bytes, std::size_t size)
-{
-    auto sample = SampleData::fromWav (bytes, size);
-
-    if (! sample.has_value())
-        return nullptr;
-
-    ownedSamples.push_back (std::make_unique<SampleData> (*sample));
-    return ownedSamples.back().get();
-}
-
-void SamplerEngine::mapSampleToVelocities (const SampleData* sample,
-                                           int sound,
-                                           int firstVelocity,
-                                           int lastVelocity) noexcept
-{
-    if (sample == nullptr || ! isValidSound (sound))
+    if (instrumentToPlay == nullptr)
         return;
 
-    const auto first = std::max (firstVelocity, 0);
-    const auto last = std::min (lastVelocity, SampleBank::numVelocities - 1);
-
-    for (int v = first; v <= last; ++v)
-        soundBanks[(size_t) sound].addSample (v, sample);
+    sounds.copyBanksOf (instrumentToPlay->getSounds());
+    instrument = std::move (instrumentToPlay);
 }
 
-void SamplerEngine::setKeysetInfo (const KeysetInfo& keyset)
+void SamplerEngine::clearBanks() noexcept
 {
-    if (isValidSound (keyset.midiKey))
-        keysetTable[(size_t) keyset.midiKey] = keyset;
-}
+    // A voice may still hold one of the samples.
+    for (auto& voice : voices)
+        voice.stop();
 
-void SamplerEngine::resetKeyDefaults() noexcept
-{
-    for (auto& keyset : keysetTable)
-        keyset.hasFilter = false;
-}
+    sounds.clearBanks();
 
-SampleBank* SamplerEngine::getBank (int sound) noexcept
-{
-    return isValidSound (sound) ? &soundBanks[(size_t) sound] : nullptr;
-}
-
-const SampleBank* SamplerEngine::getBank (int sound) const noexcept
-{
-    return isValidSound (sound) ? &soundBanks[(size_t) sound] : nullptr;
-}
-
-const KeysetInfo* SamplerEngine::getKeysetInfo (int sound) const noexcept
-{
-    return isValidSound (sound) ? &keysetTable[(size_t) sound] : nullptr;
+    // Only now: the banks held its samples.
+    instrument.reset();
 }

@@ -2,24 +2,31 @@
 
 #include "processor/KeysetInfo.h"
 #include "processor/PadTrigger.h"
+#include "processor/RuntimeRandom.h"
 #include "processor/SampleBank.h"
 #include "processor/SamplerVoice.h"
+#include "processor/SoundBanks.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class SharedInstrument;
+
 /** The sample-playback engine: 128 sound banks, 32 voices and the mix into a clean bus and the reverb and dirt
     send pairs.
 
-    The instrument builder fills the banks (clearBanks, addCompressedSample, addWavSample,
-    mapSampleToVelocities, setKeysetInfo) before audio runs; after that noteOn and renderBlock run on the audio
-    thread only and neither allocates nor locks. Blocks hold at most maxBlockSize frames.
+    The banks are the engine's own: filled before audio runs, either with a copy of a shared instrument's banks
+    (playInstrument) or by an instrument builder or a caller through the engine's own samples (clearBanks,
+    addCompressedSample, addWavSample, mapSampleToVelocities, setKeysetInfo; see SoundBanks). After that noteOn
+    and renderBlock run on the audio thread only and neither allocates nor locks. Everything that changes while
+    the engine plays (voices, sample picks, the random sequence, the buses) is its own. Blocks hold at most
+    maxBlockSize frames.
 */
 class SamplerEngine final
 {
 public:
-    static constexpr int numSounds = 128;
+    static constexpr int numSounds = SoundBanks::numSounds;
     static constexpr int numVoices = 32;
     static constexpr int maxBlockSize = 16384;
 
@@ -68,48 +75,57 @@ public:
     float* getDirtSendLeft() noexcept { return dirtSendLeft.data(); }
     float* getDirtSendRight() noexcept { return dirtSendRight.data(); }
 
-    /** Deletes every sample and empties every bank (random order, no slots, last picks 0). Not while audio runs. */
+    /** Plays a built instrument: clears the banks (see clearBanks), then takes a copy of the instrument's banks
+        and keysets and holds it for as long as the banks may play its samples. Null leaves the engine without
+        sounds. Not while audio runs.
+    */
+    void playInstrument (std::shared_ptr<const SharedInstrument> instrumentToPlay);
+
+    /** The shared instrument the engine plays; null when it plays only samples of its own. */
+    const std::shared_ptr<const SharedInstrument>& getInstrument() const noexcept { return instrument; }
+
+    /** Stops every voice, deletes every sample of the engine's own, empties every bank (random order, no slots,
+        last picks 0) and lets go of a shared instrument. Not while audio runs.
+    */
     void clearBanks() noexcept;
 
-    /** A sample owned by the engine that plays the stream in place; null when the stream is refused (see
-        SampleData::fromCompressedStream). size is the entry's size in bytes. Allocates; not while audio runs.
-    */
-    const SampleData* addCompressedSample (const void* streamBytes, std::size_t size);
+    /** The engine's own banks; filling them allocates, so not while audio runs. */
+    SoundBanks& getSounds() noexcept { return sounds; }
+    const SoundBanks& getSounds() const noexcept { return sounds; }
 
-    /** A PCM sample owned by the engine that plays the WAV file's data in place; null when refused (see
-        SampleData::fromWav). Allocates; not while audio runs.
-    */
-    const SampleData* addWavSample (const void* bytes, std::size_t size);
+    /** See SoundBanks. Not while audio runs. */
+    const SampleData* addCompressedSample (const void* streamBytes, std::size_t size)
+    {
+        return sounds.addCompressedSample (streamBytes, size);
+    }
 
-    /** Puts the sample into the next free slot of each velocity index from first to last (clamped to 0..127) of
-        the sound's bank; a sound outside 0..127, a null sample or a full velocity stores nothing.
-    */
-    void mapSampleToVelocities (const SampleData* sample, int sound, int firstVelocity, int lastVelocity) noexcept;
+    const SampleData* addWavSample (const void* bytes, std::size_t size) { return sounds.addWavSample (bytes, size); }
 
-    /** Stores a copy at the keyset's sound index; ignored outside 0..127. */
-    void setKeysetInfo (const KeysetInfo& keyset);
+    void mapSampleToVelocities (const SampleData* sample, int sound, int firstVelocity, int lastVelocity) noexcept
+    {
+        sounds.mapSampleToVelocities (sample, sound, firstVelocity, lastVelocity);
+    }
 
-    /** Clears hasFilter in every keyset entry. */
-    void resetKeyDefaults() noexcept;
+    void setKeysetInfo (const KeysetInfo& keyset) { sounds.setKeysetInfo (keyset); }
+    void resetKeyDefaults() noexcept { sounds.resetKeyDefaults(); }
 
     /** The bank of a sound; null outside 0..127. */
-    SampleBank* getBank (int sound) noexcept;
-    const SampleBank* getBank (int sound) const noexcept;
+    SampleBank* getBank (int sound) noexcept { return sounds.getBank (sound); }
+    const SampleBank* getBank (int sound) const noexcept { return sounds.getBank (sound); }
 
-    const KeysetInfo* getKeysetInfo (int sound) const noexcept;
+    const KeysetInfo* getKeysetInfo (int sound) const noexcept { return sounds.getKeysetInfo (sound); }
 
     const SamplerVoice& getVoice (int index) const noexcept { return voices[(size_t) index]; }
     float getSampleRate() const noexcept { return sampleRate; }
     std::uint32_t getNoteCounter() const noexcept { return noteCounter; }
-    int getNumOwnedSamples() const noexcept { return (int) ownedSamples.size(); }
+    int getNumOwnedSamples() const noexcept { return sounds.getNumOwnedSamples(); }
 
 private:
     static bool isValidSound (int sound) noexcept { return sound >= 0 && sound < numSounds; }
 
-    // Heap arrays: the banks alone are about 2 MB.
-    std::vector<SampleBank> soundBanks;
-    std::vector<std::unique_ptr<SampleData>> ownedSamples;
-    std::vector<KeysetInfo> keysetTable;
+    SoundBanks sounds;
+    std::shared_ptr<const SharedInstrument> instrument;
+    RuntimeRandom random;
     std::uint32_t noteCounter = 1;
     SamplerVoice* activeVoices[numVoices] {};
     SamplerVoice voices[numVoices];

@@ -5,6 +5,7 @@
 #include "effects/DirtCharacter.h"
 #include "effects/RoomPreset.h"
 #include "processor/PadTrigger.h"
+#include "processor/SharedInstrument.h"
 #include "storage/BinaryData.h"
 #include "storage/ProductDataFolder.h"
 
@@ -24,8 +25,9 @@ TambrixAudioProcessor::TambrixAudioProcessor()
 {
     scratch.resize (2 * (size_t) SamplerEngine::maxBlockSize);
 
+    // Read and built by the first processor of the process; later ones play the same samples.
     const auto archive = findDataFile ("Tambrix", "appdata/TambrixInstrument.zta");
-    instrumentBuilder.build (archive.getFullPathName(), "instrument");
+    sampler.playInstrument (SharedInstrument::obtain (archive, "instrument"));
 
     createParameters (parameterManager);
 

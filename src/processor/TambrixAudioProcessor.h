@@ -7,7 +7,6 @@
 #include "effects/RoomPreset.h"
 #include "presets/PresetLibrary.h"
 #include "processor/EffectChain.h"
-#include "processor/InstrumentBuilder.h"
 #include "processor/ParameterTables.h"
 #include "processor/SamplerEngine.h"
 #include "processor/StateBlock.h"
@@ -120,8 +119,7 @@ public:
 
     ZTParameterManager parameterManager { *this };
 
-    // Built before the sampler it is bound to; it only keeps the reference until build runs.
-    InstrumentBuilder instrumentBuilder { sampler };
+    /** Plays the instrument that every processor of the process shares (see SharedInstrument). */
     SamplerEngine sampler;
 
     /** Sound index 0..127 of each pad; a value outside it starts nothing. */

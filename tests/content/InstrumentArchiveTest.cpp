@@ -626,7 +626,7 @@ TEST_F (InstrumentArchiveTest, IsTheSameWhateverTheThreadCount)
 TEST_F (InstrumentArchiveTest, EverySoundPlaysSoftMiddleAndHardThroughTheEngine)
 {
     auto engine = std::make_unique<SamplerEngine>();
-    InstrumentBuilder builder (*engine);
+    InstrumentBuilder builder (engine->getSounds());
     const auto built = builder.build (archiveFile.getFullPathName(), "instrument");
 
     size_t numSamples = 0;

@@ -14,7 +14,7 @@ TEST (TestInstrumentTest, FillsEveryVelocityOfThirtySoundsAndPlaysTheSoftestLaye
     ASSERT_TRUE (file.existsAsFile());
 
     auto engine = std::make_unique<SamplerEngine>();
-    InstrumentBuilder builder (*engine);
+    InstrumentBuilder builder (engine->getSounds());
     const auto keysets = builder.build (file.getFullPathName(), "instrument");
     EXPECT_EQ (keysets.size(), TestInstrument::numSounds + 2);
 

@@ -3,6 +3,7 @@
 // check, and recurses once per nesting level: such descriptions are undefined behaviour or overflow the
 // stack, so the builder must refuse them before parsing.
 #include "processor/InstrumentBuilder.h"
+#include "processor/SamplerEngine.h"
 #include "support/TemporaryDataFolder.h"
 #include "writers/ZTArchiveWriter.h"
 
@@ -17,7 +18,7 @@ juce::Array<KeysetInfo> buildFromDescription (const TemporaryDataFolder& data, c
     const auto archive = data.writeFile ("appdata/TambrixInstrument.zta", writer.toMemoryBlock());
 
     SamplerEngine engine;
-    InstrumentBuilder builder (engine);
+    InstrumentBuilder builder (engine.getSounds());
     return builder.build (archive.getFullPathName(), "instrument");
 }
 

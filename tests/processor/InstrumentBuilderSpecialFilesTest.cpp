@@ -1,4 +1,5 @@
 #include "processor/InstrumentBuilder.h"
+#include "processor/SamplerEngine.h"
 #include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ TEST (InstrumentBuilderSpecialFilesTest, AFifoAtTheArchivePathBuildsNothingWitho
     ASSERT_TRUE (SpecialFiles::makeFifo (fifo.getFile()));
 
     SamplerEngine engine;
-    InstrumentBuilder builder (engine);
+    InstrumentBuilder builder (engine.getSounds());
     juce::Array<KeysetInfo> keysets;
 
     EXPECT_TRUE (SpecialFiles::returnsWithoutBlocking (

@@ -1,6 +1,7 @@
 #include "SampleFixtures.h"
 
 #include "processor/InstrumentBuilder.h"
+#include "processor/SamplerEngine.h"
 #include "writers/CompressedSampleEncoder.h"
 #include "writers/WavSampleWriter.h"
 #include "writers/ZTArchiveWriter.h"
@@ -64,7 +65,7 @@ protected:
 
     juce::TemporaryFile file { ".zta" };
     std::unique_ptr<SamplerEngine> engine = std::make_unique<SamplerEngine>();
-    InstrumentBuilder builder { *engine };
+    InstrumentBuilder builder { engine->getSounds() };
 };
 } // namespace
 
@@ -128,7 +129,7 @@ TEST_F (InstrumentBuilderTest, CollectsNumberedSamplesUpToTheFirstGap)
     {
         SCOPED_TRACE (c.why);
         engine = std::make_unique<SamplerEngine>();
-        InstrumentBuilder localBuilder (*engine);
+        InstrumentBuilder localBuilder (engine->getSounds());
         ZTArchiveWriter archive;
 
         // Stored out of order, with a decoy that a padded two-digit scheme would not reach.
@@ -178,7 +179,7 @@ TEST_F (InstrumentBuilderTest, SpreadsVelocityLayersWithTheirOverlap)
     {
         SCOPED_TRACE (c.why);
         engine = std::make_unique<SamplerEngine>();
-        InstrumentBuilder localBuilder (*engine);
+        InstrumentBuilder localBuilder (engine->getSounds());
         ZTArchiveWriter archive;
 
         for (int i = 1; i <= c.numSamples; ++i)
@@ -272,7 +273,7 @@ TEST_F (InstrumentBuilderTest, ReadsKeysetFieldsAndFallsBackOnWrongTypes)
     {
         SCOPED_TRACE (c.why);
         engine = std::make_unique<SamplerEngine>();
-        InstrumentBuilder localBuilder (*engine);
+        InstrumentBuilder localBuilder (engine->getSounds());
         ZTArchiveWriter copy;
         copy.addEntry ("x_01.wav", wav (1));
         const auto json = juce::String ("{ \"keysets\": [ ") + c.keyset + " ] }";

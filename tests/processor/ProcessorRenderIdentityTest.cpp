@@ -30,11 +30,6 @@ protected:
         processor->compressor.skipUnchangedBandSettings = ! isFullPath;
         processor->reverb.runsLinesInPasses = ! isFullPath;
 
-        // Random play draws from one sequence for the whole process, so two processors would pick different
-        // samples; round robin keeps them in step and still varies the samples.
-        for (int sound = 0; sound < SamplerEngine::numSounds; ++sound)
-            processor->sampler.getBank (sound)->setRandomOrder (false);
-
         processor->setPlayConfigDetails (0, 2, sampleRate, 512);
         processor->prepareToPlay (sampleRate, 512);
         return processor;

@@ -33,6 +33,7 @@ protected:
 
     std::unique_ptr<SamplerEngine> engine = std::make_unique<SamplerEngine>();
     std::vector<juce::MemoryBlock> files;
+    RuntimeRandom random;
 };
 } // namespace
 
@@ -116,16 +117,16 @@ TEST_F (SamplerEngineTest, ChoosesSamplesByRoundRobinOrRandomly)
     const int expected[] = { 1, 2, 0, 1, 2 };
 
     for (const auto e : expected)
-        EXPECT_EQ (bank->pickSample (1), slots[e]);
+        EXPECT_EQ (bank->pickSample (1, random), slots[e]);
 
     // Random order never repeats the previous pick while two or more samples exist.
     bank->setRandomOrder (true);
     std::set<const SampleData*> used;
-    const SampleData* previous = bank->pickSample (1);
+    const SampleData* previous = bank->pickSample (1, random);
 
     for (int i = 0; i < 300; ++i)
     {
-        const auto* pick = bank->pickSample (1);
+        const auto* pick = bank->pickSample (1, random);
         ASSERT_NE (pick, previous);
         used.insert (pick);
         previous = pick;
@@ -140,10 +141,10 @@ TEST_F (SamplerEngineTest, RandomOrderOverTwoSamplesAlternatesStrictly)
     const auto* b = addSample (0, 1, 2000);
     auto* bank = engine->getBank (0);
 
-    const auto* previous = bank->pickSample (1);
+    const auto* previous = bank->pickSample (1, random);
     for (int i = 0; i < 100; ++i)
     {
-        const auto* pick = bank->pickSample (1);
+        const auto* pick = bank->pickSample (1, random);
         ASSERT_TRUE (pick == a || pick == b);
         ASSERT_NE (pick, previous);
         previous = pick;
@@ -152,7 +153,7 @@ TEST_F (SamplerEngineTest, RandomOrderOverTwoSamplesAlternatesStrictly)
     // One sample: always that one.
     const auto* only = addSample (1, 1, 500);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (engine->getBank (1)->pickSample (1), only);
+        EXPECT_EQ (engine->getBank (1)->pickSample (1, random), only);
 }
 
 TEST_F (SamplerEngineTest, KeepsAtMostSixteenSamplesPerVelocity)
@@ -314,7 +315,7 @@ TEST_F (SamplerEngineTest, ClearingBanksForgetsEverySample)
 {
     const auto* sample = addSample (3, 7, 1000);
     engine->getBank (3)->setRandomOrder (false);
-    engine->getBank (3)->pickSample (7);
+    engine->getBank (3)->pickSample (7, random);
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (engine->getNumOwnedSamples(), 1);
 
@@ -334,9 +335,15 @@ TEST (RuntimeRandomTest, FollowsThePlatformSequenceFromItsUnseededStart)
     for (const auto e : expected)
         EXPECT_EQ (RuntimeRandom::step (state), e);
 
+    // A sequence starts there and stays in 0..32767.
+    RuntimeRandom random;
+
+    for (const auto e : expected)
+        EXPECT_EQ (random.next(), e);
+
     for (int i = 0; i < 1000; ++i)
     {
-        const auto value = RuntimeRandom::next();
+        const auto value = random.next();
         ASSERT_GE (value, 0);
         ASSERT_LE (value, 32767);
     }

@@ -37,10 +37,6 @@ protected:
         auto processor = std::make_unique<TambrixAudioProcessor>();
         processor->setSkipSettledBlocks (skips);
 
-        // Round robin keeps the two processors' sample choices in step.
-        for (int sound = 0; sound < SamplerEngine::numSounds; ++sound)
-            processor->sampler.getBank (sound)->setRandomOrder (false);
-
         auto& parameters = processor->getParameters();
         parameters[ParameterTables::reverbLevel]->setValue (0.6f);
         parameters[ParameterTables::reverbDecay]->setValue (c.reverbDecay);
