@@ -250,6 +250,53 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
 }
 
 template <SamplerVoice::Format fmt>
+int SamplerVoice::renderPcmRun (float* shaped, int count) noexcept
+{
+    constexpr auto isStereo = fmt == Format::pcmStereo;
+
+    if (count < 4 || transientRemaining > 0.0f)
+        return 0;
+
+    // The rate is a float: a whole number of units of its last bit. While the position is a whole number of
+    // units too and every sum stays below 2^53 of them, each running sum is exact, and so is start + j x rate.
+    const auto step = (double) rate;
+    int exponent = 0;
+    std::frexp (step, &exponent);
+    const auto unit = std::ldexp (1.0, exponent - 24);
+    const auto startUnits = position / unit;
+    const auto endUnits = startUnits + (double) count * (step / unit);
+
+    if (! (position >= 0.0) || startUnits != std::floor (startUnits) || ! (endUnits < 9007199254740992.0))
+        return 0;
+
+    // Exact, so the checks of every frame come down to those of the last: the positions rise.
+    const auto end = position + (double) count * step;
+    const auto lastRead = position + (double) (count - 1) * step;
+
+    if (fadesOrEndsBy (end) || (double) (float) lastRead >= (double) (sample->frameCount - 1))
+        return 0;
+
+    auto from = _mm_set1_pd (position);
+    const auto steps01 = _mm_setr_pd (0.0, step);
+    const auto steps23 = _mm_setr_pd (2.0 * step, 3.0 * step);
+    const auto steps4 = _mm_set1_pd (4.0 * step);
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const auto p =
+            _mm_movelh_ps (_mm_cvtpd_ps (_mm_add_pd (from, steps01)), _mm_cvtpd_ps (_mm_add_pd (from, steps23)));
+        from = _mm_add_pd (from, steps4);
+        __m128 l, r;
+        PcmFrameReader::readFourAt<isStereo> (*sample, p, l, r);
+        _mm_storeu_ps (shaped + 2 * j, _mm_unpacklo_ps (l, r));
+        _mm_storeu_ps (shaped + 2 * j + 4, _mm_unpackhi_ps (l, r));
+    }
+
+    position = end;
+    return count;
+}
+
+template <SamplerVoice::Format fmt>
 int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 {
     constexpr auto isStereo = fmt == Format::compressedStereo;
@@ -346,6 +393,16 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
         }
         else
         {
+            // One stretch to the end of the chunk when nothing in it needs a check, else four frames at a time.
+            if (isForward && k == firstFrame)
+            {
+                if (const auto done = voice.template renderPcmRun<fmt> (shaped + 2 * k, (numFrames - k) & ~3); done > 0)
+                {
+                    k += done;
+                    continue;
+                }
+            }
+
             if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
             {
                 k += 4;

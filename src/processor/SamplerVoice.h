@@ -165,6 +165,15 @@ private:
     template <Format format>
     [[gnu::always_inline]] inline bool nextFourPcmFrames (float* out) noexcept;
 
+    /** count PCM frames (a multiple of 4) into shaped[0 .. 2 count - 1], four at a time with nextFourPcmFrames's
+        arithmetic, when the whole stretch needs none of its checks: no attack shaping left, no frame that fades,
+        ends or needs the clamp of the read index, and read positions that are exact multiples of the rate's
+        last bit, so that start + j x rate is the running sum itself. All of it is checked once; returns count,
+        or 0 with nothing done. Only for a positive, finite rate.
+    */
+    template <Format format>
+    int renderPcmRun (float* shaped, int count) noexcept;
+
     BiquadSection lowShelfLeft, lowShelfRight;
     BiquadSection highShelfLeft, highShelfRight;
     float transientLength = 0.0f;
