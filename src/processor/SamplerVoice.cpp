@@ -102,7 +102,7 @@ void SamplerVoice::stop() noexcept
 }
 
 template <SamplerVoice::Format fmt>
-bool SamplerVoice::nextShapedFrame (float& left, float& right) noexcept
+bool SamplerVoice::nextShapedFrame (float* out) noexcept
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
     constexpr auto isStereo = fmt == Format::pcmStereo || fmt == Format::compressedStereo;
@@ -119,10 +119,11 @@ bool SamplerVoice::nextShapedFrame (float& left, float& right) noexcept
         position += (double) rate;
     }
 
-    return finishFrame (l, r, left, right);
+    return finishFrame<isStereo> (l, r, out);
 }
 
-bool SamplerVoice::finishFrame (float l, float r, float& left, float& right) noexcept
+template <bool isStereo>
+bool SamplerVoice::finishFrame (float l, float r, float* out) noexcept
 {
     const auto frameCount = sample->frameCount;
 
@@ -148,8 +149,10 @@ bool SamplerVoice::finishFrame (float l, float r, float& left, float& right) noe
         }
     }
 
-    left = l;
-    right = r;
+    out[0] = l;
+
+    if constexpr (isStereo)
+        out[1] = r;
 
     if (position >= (double) (frameCount - 1))
     {
@@ -174,28 +177,35 @@ bool SamplerVoice::renderFrame (float& left, float& right) noexcept
     }
 
     bool isStillPlaying = false;
+    float frame[2] {};
 
     switch (format)
     {
         case Format::pcmMono:
-            isStillPlaying = nextShapedFrame<Format::pcmMono> (left, right);
+            isStillPlaying = nextShapedFrame<Format::pcmMono> (frame);
+            frame[1] = frame[0];
             break;
         case Format::pcmStereo:
-            isStillPlaying = nextShapedFrame<Format::pcmStereo> (left, right);
+            isStillPlaying = nextShapedFrame<Format::pcmStereo> (frame);
             break;
         case Format::compressedMono:
-            isStillPlaying = nextShapedFrame<Format::compressedMono> (left, right);
+            isStillPlaying = nextShapedFrame<Format::compressedMono> (frame);
+            frame[1] = frame[0];
             break;
         case Format::compressedStereo:
-            isStillPlaying = nextShapedFrame<Format::compressedStereo> (left, right);
+            isStillPlaying = nextShapedFrame<Format::compressedStereo> (frame);
             break;
     }
+
+    left = frame[0];
+    right = frame[1];
 
     left = highShelfLeft.process (lowShelfLeft.process (left) * panLeft);
     right = highShelfRight.process (lowShelfRight.process (right) * panRight);
     return isStillPlaying;
 }
 
+template <bool isStereo>
 void SamplerVoice::finishFourFrames (__m128 l, __m128 r, float* out) noexcept
 {
     if (transientRemaining > 0.0f)
@@ -219,11 +229,12 @@ void SamplerVoice::finishFourFrames (__m128 l, __m128 r, float* out) noexcept
                         _mm_mul_ps (_mm_div_ps (counted, _mm_set1_ps (transientLength)), _mm_set1_ps (transientDepth)));
         const auto running = _mm_cmpgt_ps (counted, _mm_setzero_ps());
         l = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (l, g)), _mm_andnot_ps (running, l));
-        r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
+
+        if constexpr (isStereo)
+            r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
     }
 
-    _mm_storeu_ps (out, _mm_unpacklo_ps (l, r));
-    _mm_storeu_ps (out + 4, _mm_unpackhi_ps (l, r));
+    storeFourFrames<isStereo> (l, r, out);
 }
 
 template <SamplerVoice::Format fmt>
@@ -244,7 +255,7 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
     if (! PcmFrameReader::readFourFrames<isStereo> (*sample, p0, p1, p2, p3, l, r))
         return false;
 
-    finishFourFrames (l, r, out);
+    finishFourFrames<isStereo> (l, r, out);
     position = p4;
     return true;
 }
@@ -253,6 +264,7 @@ template <SamplerVoice::Format fmt>
 int SamplerVoice::renderPcmRun (float* shaped, int count) noexcept
 {
     constexpr auto isStereo = fmt == Format::pcmStereo;
+    constexpr auto channels = isStereo ? 2 : 1;
 
     if (count < 4 || transientRemaining > 0.0f)
         return 0;
@@ -276,6 +288,7 @@ int SamplerVoice::renderPcmRun (float* shaped, int count) noexcept
     if (fadesOrEndsBy (end) || (double) (float) lastRead >= (double) (sample->frameCount - 1))
         return 0;
 
+    const auto* bytes = sample->pcmFrames;
     auto from = _mm_set1_pd (position);
     const auto steps01 = _mm_setr_pd (0.0, step);
     const auto steps23 = _mm_setr_pd (2.0 * step, 3.0 * step);
@@ -287,9 +300,8 @@ int SamplerVoice::renderPcmRun (float* shaped, int count) noexcept
             _mm_movelh_ps (_mm_cvtpd_ps (_mm_add_pd (from, steps01)), _mm_cvtpd_ps (_mm_add_pd (from, steps23)));
         from = _mm_add_pd (from, steps4);
         __m128 l, r;
-        PcmFrameReader::readFourAt<isStereo> (*sample, p, l, r);
-        _mm_storeu_ps (shaped + 2 * j, _mm_unpacklo_ps (l, r));
-        _mm_storeu_ps (shaped + 2 * j + 4, _mm_unpackhi_ps (l, r));
+        PcmFrameReader::readFourAt<isStereo> (bytes, p, l, r);
+        storeFourFrames<isStereo> (l, r, shaped + channels * j);
     }
 
     position = end;
@@ -300,6 +312,7 @@ template <SamplerVoice::Format fmt>
 int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 {
     constexpr auto isStereo = fmt == Format::compressedStereo;
+    constexpr auto channels = isStereo ? 2 : 1;
 
     // Where each frame reads, as the frame-by-frame loop advances: the same running sum, four to a step so that
     // the loop's own counting and branching come a quarter as often.
@@ -341,7 +354,7 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 
         __m128 l, r;
         run.template interpolateFour<isStereo> (at, l, r);
-        finishFourFrames (l, r, shaped + 2 * j);
+        finishFourFrames<isStereo> (l, r, shaped + channels * j);
     }
 
     // Nothing in the four-frame loop reads the position, so it moves once.
@@ -354,7 +367,7 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
         float l, r;
         run.template interpolate<isStereo> (position, l, r);
 
-        if (! finishFrame (l, r, shaped[2 * j], shaped[2 * j + 1]))
+        if (! finishFrame<isStereo> (l, r, shaped + channels * j))
             return j + 1;
     }
 
@@ -365,6 +378,7 @@ template <SamplerVoice::Format fmt>
 int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
+    constexpr auto channels = fmt == Format::pcmStereo || fmt == Format::compressedStereo ? 2 : 1;
     auto voice = *this;
     const auto isForward = rate > 0.0f && rate <= std::numeric_limits<float>::max();
 
@@ -377,7 +391,7 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
                 constexpr auto maxRunFrames = CompressedFrameReader::maxRunFrames;
                 const auto count = numFrames - k < maxRunFrames ? numFrames - k : maxRunFrames;
 
-                if (const auto done = voice.template renderCompressedRun<fmt> (shaped + 2 * k, count); done > 0)
+                if (const auto done = voice.template renderCompressedRun<fmt> (shaped + channels * k, count); done > 0)
                 {
                     k += done;
 
@@ -396,14 +410,15 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
             // One stretch to the end of the chunk when nothing in it needs a check, else four frames at a time.
             if (isForward && k == firstFrame)
             {
-                if (const auto done = voice.template renderPcmRun<fmt> (shaped + 2 * k, (numFrames - k) & ~3); done > 0)
+                if (const auto done = voice.template renderPcmRun<fmt> (shaped + channels * k, (numFrames - k) & ~3);
+                    done > 0)
                 {
                     k += done;
                     continue;
                 }
             }
 
-            if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
+            if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + channels * k))
             {
                 k += 4;
                 continue;
@@ -416,7 +431,7 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
 
         for (; k < stop; ++k)
         {
-            if (! voice.template nextShapedFrame<fmt> (shaped[2 * k], shaped[2 * k + 1]))
+            if (! voice.template nextShapedFrame<fmt> (shaped + channels * k))
             {
                 *this = voice;
                 return k + 1;

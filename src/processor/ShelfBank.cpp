@@ -1,5 +1,7 @@
 #include "processor/ShelfBank.h"
 
+#include <algorithm>
+
 namespace
 {
 /** The four sections of one shelf stage for two voices: lanes (first left, first right, second left, second
@@ -104,6 +106,13 @@ void storePair (float* first, float* second, int k, __m128 y) noexcept
     if (second != nullptr)
         _mm_storeh_pd (reinterpret_cast<double*> (second + 2 * k), _mm_castps_pd (y));
 }
+
+/** storePair for two voices. */
+void storeBoth (float* first, float* second, int k, __m128 y) noexcept
+{
+    _mm_store_sd (reinterpret_cast<double*> (first + 2 * k), _mm_castps_pd (y));
+    _mm_storeh_pd (reinterpret_cast<double*> (second + 2 * k), _mm_castps_pd (y));
+}
 } // namespace
 
 void ShelfBank::filterPair (SamplerVoice& first,
@@ -149,8 +158,8 @@ void ShelfBank::filterGroups (SamplerVoice* const* voices,
         {
             const auto y1 = one.process (loadPair (frames[0], frames[1], k));
             const auto y2 = two.process (loadPair (frames[2], frames[3], k));
-            storePair (frames[0], frames[1], k, y1);
-            storePair (frames[2], frames[3], k, y2);
+            storeBoth (frames[0], frames[1], k, y1);
+            storeBoth (frames[2], frames[3], k, y2);
         }
     }
     else
@@ -163,16 +172,17 @@ void ShelfBank::filterGroups (SamplerVoice* const* voices,
             const auto y2 = two.process (loadPair (frames[2], frames[3], k));
             const auto y3 = three.process (loadPair (frames[4], frames[5], k));
             const auto y4 = four.process (loadPair (frames[6], frames[7], k));
-            storePair (frames[0], frames[1], k, y1);
-            storePair (frames[2], frames[3], k, y2);
-            storePair (frames[4], frames[5], k, y3);
-            storePair (frames[6], frames[7], k, y4);
+            storeBoth (frames[0], frames[1], k, y1);
+            storeBoth (frames[2], frames[3], k, y2);
+            storeBoth (frames[4], frames[5], k, y3);
+            storeBoth (frames[6], frames[7], k, y4);
         }
     }
 }
 
 template <int numGroups>
 void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
+                                  const float* const* mono,
                                   float* const* frames,
                                   SamplerVoice::FrameRange range) noexcept
 {
@@ -184,11 +194,6 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
     // output: one lane each. The pan then makes the two channels differ before the high shelves.
     const auto monoLows = [&] (int g) {
         return SectionQuad::load (*s[4 * g].lowLeft, *s[4 * g + 1].lowLeft, s[4 * g + 2].lowLeft, s[4 * g + 3].lowLeft);
-    };
-    const auto monoInput = [&] (int g, int k)
-    {
-        return _mm_setr_ps (
-            frames[4 * g][2 * k], frames[4 * g + 1][2 * k], frames[4 * g + 2][2 * k], frames[4 * g + 3][2 * k]);
     };
 
     // The pairs store their low states when they go: both sides of each voice get the shared one.
@@ -204,17 +209,40 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
     {
         const auto y1 = first.high.process (_mm_mul_ps (_mm_unpacklo_ps (y, y), first.pan));
         const auto y2 = second.high.process (_mm_mul_ps (_mm_unpackhi_ps (y, y), second.pan));
-        storePair (f[0], f[1], k, y1);
-        storePair (f[2], f[3], k, y2);
+        storeBoth (f[0], f[1], k, y1);
+        storeBoth (f[2], f[3], k, y2);
     };
+
+    // Four frames of four voices, one voice per lane: frame k + j in x[j].
+    const auto fourFrames = [] (const float* const* m, int k, __m128 (&x)[4])
+    {
+        x[0] = _mm_loadu_ps (m[0] + k);
+        x[1] = _mm_loadu_ps (m[1] + k);
+        x[2] = _mm_loadu_ps (m[2] + k);
+        x[3] = _mm_loadu_ps (m[3] + k);
+        _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
+    };
+
+    const auto oneFrame = [] (const float* const* m, int k)
+    { return _mm_setr_ps (m[0][k], m[1][k], m[2][k], m[3][k]); };
 
     if constexpr (numGroups == 1)
     {
         auto low = monoLows (0);
         ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
+        auto k = range.first;
 
-        for (int k = range.first; k < range.end; ++k)
-            highs (one, two, low.process (monoInput (0, k)), frames, k);
+        for (; k + 4 <= range.end; k += 4)
+        {
+            __m128 x[4];
+            fourFrames (mono, k, x);
+
+            for (int j = 0; j < 4; ++j)
+                highs (one, two, low.process (x[j]), frames, k + j);
+        }
+
+        for (; k < range.end; ++k)
+            highs (one, two, low.process (oneFrame (mono, k)), frames, k);
 
         shareLowStates (low, one, two);
     }
@@ -223,12 +251,40 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
         auto lowA = monoLows (0), lowB = monoLows (1);
         ShelfPair one (s[0], &s[1]), two (s[2], &s[3]), three (s[4], &s[5]), four (s[6], &s[7]);
 
-        for (int k = range.first; k < range.end; ++k)
+        // The eight inputs of each frame side by side first, a stretch at a time, so that the filter loop reads
+        // them through one pointer.
+        constexpr int stretch = 32;
+        alignas (16) float x[stretch][8];
+
+        for (auto from = range.first; from < range.end; from += stretch)
         {
-            const auto yA = lowA.process (monoInput (0, k));
-            const auto yB = lowB.process (monoInput (1, k));
-            highs (one, two, yA, frames, k);
-            highs (three, four, yB, frames + 4, k);
+            const auto to = std::min (from + stretch, range.end);
+            auto j = from;
+
+            for (; j + 4 <= to; j += 4)
+            {
+                __m128 xA[4], xB[4];
+                fourFrames (mono, j, xA);
+                fourFrames (mono + 4, j, xB);
+
+                for (int i = 0; i < 4; ++i)
+                {
+                    _mm_store_ps (x[j - from + i], xA[i]);
+                    _mm_store_ps (x[j - from + i] + 4, xB[i]);
+                }
+            }
+
+            for (; j < to; ++j)
+                for (int v = 0; v < 8; ++v)
+                    x[j - from][v] = mono[v][j];
+
+            for (auto k = from; k < to; ++k)
+            {
+                const auto yA = lowA.process (_mm_load_ps (x[k - from]));
+                const auto yB = lowB.process (_mm_load_ps (x[k - from] + 4));
+                highs (one, two, yA, frames, k);
+                highs (three, four, yB, frames + 4, k);
+            }
         }
 
         shareLowStates (lowA, one, two);
@@ -238,5 +294,11 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
 
 template void ShelfBank::filterGroups<1> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
 template void ShelfBank::filterGroups<2> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
-template void ShelfBank::filterMonoGroups<1> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
-template void ShelfBank::filterMonoGroups<2> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
+template void ShelfBank::filterMonoGroups<1> (SamplerVoice* const*,
+                                              const float* const*,
+                                              float* const*,
+                                              SamplerVoice::FrameRange) noexcept;
+template void ShelfBank::filterMonoGroups<2> (SamplerVoice* const*,
+                                              const float* const*,
+                                              float* const*,
+                                              SamplerVoice::FrameRange) noexcept;

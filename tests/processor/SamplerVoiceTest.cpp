@@ -474,10 +474,11 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
         if (! nearTheEnd)
         {
             const auto same = frameVoice.renderShaped (chunk, reference.data());
+            // A mono voice writes a value per frame.
             mismatches += same.first != range.first || same.end != range.end
-                          || ! std::equal (shaped.begin() + 2 * range.first,
-                                           shaped.begin() + 2 * range.end,
-                                           reference.begin() + 2 * range.first);
+                          || ! std::equal (shaped.begin() + range.first,
+                                           shaped.begin() + range.end,
+                                           reference.begin() + range.first);
             continue;
         }
 
@@ -489,8 +490,7 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
             if (k >= range.first)
             {
                 ++comparedOneByOne;
-                mismatches +=
-                    single.end != 1 || shaped[2 * (size_t) k] != one[0] || shaped[2 * (size_t) k + 1] != one[1];
+                mismatches += single.end != 1 || shaped[(size_t) k] != one[0];
             }
         }
     }
