@@ -197,11 +197,8 @@ bool SamplerVoice::renderFrame (float& left, float& right) noexcept
             break;
     }
 
-    left = frame[0];
-    right = frame[1];
-
-    left = highShelfLeft.process (lowShelfLeft.process (left) * panLeft);
-    right = highShelfRight.process (lowShelfRight.process (right) * panRight);
+    left = highShelfLeft.process (lowShelfLeft.process (frame[0]) * panLeft);
+    right = highShelfRight.process (lowShelfRight.process (frame[1]) * panRight);
     return isStillPlaying;
 }
 

@@ -22,7 +22,8 @@ struct SamplerBuses
 
     The engine renders a block in three stages: renderShaped, then ShelfBank's shelves across up to eight
     voices at once, then addToBuses. Both readers deliver four frames at a time wherever no frame fades, ends or
-    needs a clamp. renderFrame is the plain frame-by-frame reference those stages must match to the bit.
+    needs a clamp, and a PCM chunk with none of that in it goes in one stretch without any check per frame.
+    renderFrame is the plain frame-by-frame reference those stages must match to the bit.
 
     Audio thread only; nothing here allocates or locks. The sample is owned by the engine and must outlive the
     note.

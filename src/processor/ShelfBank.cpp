@@ -213,36 +213,48 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
         storeBoth (f[2], f[3], k, y2);
     };
 
-    // Four frames of four voices, one voice per lane: frame k + j in x[j].
-    const auto fourFrames = [] (const float* const* m, int k, __m128 (&x)[4])
-    {
-        x[0] = _mm_loadu_ps (m[0] + k);
-        x[1] = _mm_loadu_ps (m[1] + k);
-        x[2] = _mm_loadu_ps (m[2] + k);
-        x[3] = _mm_loadu_ps (m[3] + k);
-        _MM_TRANSPOSE4_PS (x[0], x[1], x[2], x[3]);
-    };
+    // The inputs of each frame side by side, a stretch of frames at a time, so that the filter loop reads them
+    // through one pointer: four frames of four voices transposed at once, the rest frame by frame.
+    constexpr int stretch = 32;
+    alignas (16) float x[stretch][(std::size_t) (4 * numGroups)];
 
-    const auto oneFrame = [] (const float* const* m, int k)
-    { return _mm_setr_ps (m[0][k], m[1][k], m[2][k], m[3][k]); };
+    const auto gather = [&] (int from, int to)
+    {
+        auto k = from;
+
+        for (; k + 4 <= to; k += 4)
+        {
+            for (int g = 0; g < numGroups; ++g)
+            {
+                const auto* const* m = mono + 4 * g;
+                auto f0 = _mm_loadu_ps (m[0] + k), f1 = _mm_loadu_ps (m[1] + k), f2 = _mm_loadu_ps (m[2] + k),
+                     f3 = _mm_loadu_ps (m[3] + k);
+                _MM_TRANSPOSE4_PS (f0, f1, f2, f3);
+                _mm_store_ps (x[k - from] + 4 * g, f0);
+                _mm_store_ps (x[k - from + 1] + 4 * g, f1);
+                _mm_store_ps (x[k - from + 2] + 4 * g, f2);
+                _mm_store_ps (x[k - from + 3] + 4 * g, f3);
+            }
+        }
+
+        for (; k < to; ++k)
+            for (int v = 0; v < 4 * numGroups; ++v)
+                x[k - from][v] = mono[v][k];
+    };
 
     if constexpr (numGroups == 1)
     {
         auto low = monoLows (0);
         ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
-        auto k = range.first;
 
-        for (; k + 4 <= range.end; k += 4)
+        for (auto from = range.first; from < range.end; from += stretch)
         {
-            __m128 x[4];
-            fourFrames (mono, k, x);
+            const auto to = std::min (from + stretch, range.end);
+            gather (from, to);
 
-            for (int j = 0; j < 4; ++j)
-                highs (one, two, low.process (x[j]), frames, k + j);
+            for (auto k = from; k < to; ++k)
+                highs (one, two, low.process (_mm_load_ps (x[k - from])), frames, k);
         }
-
-        for (; k < range.end; ++k)
-            highs (one, two, low.process (oneFrame (mono, k)), frames, k);
 
         shareLowStates (low, one, two);
     }
@@ -251,32 +263,10 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
         auto lowA = monoLows (0), lowB = monoLows (1);
         ShelfPair one (s[0], &s[1]), two (s[2], &s[3]), three (s[4], &s[5]), four (s[6], &s[7]);
 
-        // The eight inputs of each frame side by side first, a stretch at a time, so that the filter loop reads
-        // them through one pointer.
-        constexpr int stretch = 32;
-        alignas (16) float x[stretch][8];
-
         for (auto from = range.first; from < range.end; from += stretch)
         {
             const auto to = std::min (from + stretch, range.end);
-            auto j = from;
-
-            for (; j + 4 <= to; j += 4)
-            {
-                __m128 xA[4], xB[4];
-                fourFrames (mono, j, xA);
-                fourFrames (mono + 4, j, xB);
-
-                for (int i = 0; i < 4; ++i)
-                {
-                    _mm_store_ps (x[j - from + i], xA[i]);
-                    _mm_store_ps (x[j - from + i] + 4, xB[i]);
-                }
-            }
-
-            for (; j < to; ++j)
-                for (int v = 0; v < 8; ++v)
-                    x[j - from][v] = mono[v][j];
+            gather (from, to);
 
             for (auto k = from; k < to; ++k)
             {
