@@ -134,7 +134,7 @@ private:
 
     // Per-voice frames of one chunk of a block, shaped and then filtered in place (interleaved stereo); a mono
     // voice's shaped frames go to its slot of monoFrames (a value per frame) first.
-    static constexpr int chunkFrames = 256;
+    static constexpr int chunkFrames = 512;
     std::vector<float> voiceFrames, monoFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerEngine)

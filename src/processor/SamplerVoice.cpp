@@ -3,6 +3,7 @@
 #include "processor/PcmFrameReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -266,12 +267,16 @@ int SamplerVoice::renderPcmRun (float* shaped, int count) noexcept
     if (count < 4 || transientRemaining > 0.0f)
         return 0;
 
-    // The rate is a float: a whole number of units of its last bit. While the position is a whole number of
-    // units too and every sum stays below 2^53 of them, each running sum is exact, and so is start + j x rate.
+    // The rate is a float: a whole number of units of its last bit (2^(e - 23) for exponent e, 2^-149 below the
+    // normal range). While the position is a whole number of units too and every sum stays below 2^53 of them,
+    // each running sum is exact, and so is start + j x rate.
     const auto step = (double) rate;
-    int exponent = 0;
-    std::frexp (step, &exponent);
-    const auto unit = std::ldexp (1.0, exponent - 24);
+    std::uint32_t rateBits = 0;
+    std::memcpy (&rateBits, &rate, sizeof (rateBits));
+    const auto biasedExponent = (int) ((rateBits >> 23) & 0xffu);
+    const auto unitBits = (std::uint64_t) ((biasedExponent > 0 ? biasedExponent : 1) - 150 + 1023) << 52;
+    double unit = 0.0;
+    std::memcpy (&unit, &unitBits, sizeof (unit));
     const auto startUnits = position / unit;
     const auto endUnits = startUnits + (double) count * (step / unit);
 
