@@ -38,6 +38,14 @@ bool canMakeTypefaceFrom (const uint8_t* data, int size)
 
 juce::Image loadArchiveImage (ZTStreamingUnarchiver& archive, const char* name)
 {
+    if (name == nullptr)
+        return {};
+
+    const auto key = juce::String::fromUTF8 (name);
+
+    if (auto kept = archive.findImage (key))
+        return *kept;
+
     int size = 0;
     const auto* data = archive.getEntry (name, size);
     juce::Image image;
@@ -46,6 +54,9 @@ juce::Image loadArchiveImage (ZTStreamingUnarchiver& archive, const char* name)
         image = juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
 
     archive.releaseEntry (name);
+
+    // Kept even when invalid, so a missing or broken picture is not looked for again by the next view.
+    archive.keepImage (key, image);
     return image;
 }
 

@@ -5,8 +5,9 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** The image decoded from the entry name (format recognised by content); an invalid image when the entry
-    is missing, shorter than 5 bytes or does not decode. The entry is released afterwards, so asking twice
-    reads the file twice. Message thread only.
+    is missing, shorter than 5 bytes or does not decode. The entry's bytes are released at once; the picture
+    is decoded only at the first call for that name and kept by the archive, so every later call, from any
+    view, shares its pixels. Message thread only.
 */
 juce::Image loadArchiveImage (ZTStreamingUnarchiver& archive, const char* name);
 

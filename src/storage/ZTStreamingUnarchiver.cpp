@@ -128,3 +128,17 @@ void ZTStreamingUnarchiver::releaseEntry (const char* name)
     std::free (cache[key].data);
     cache.remove (key);
 }
+
+std::optional<juce::Image> ZTStreamingUnarchiver::findImage (const juce::String& name) const
+{
+    if (! images.contains (name))
+        return std::nullopt;
+
+    return images[name];
+}
+
+void ZTStreamingUnarchiver::keepImage (const juce::String& name, const juce::Image& image)
+{
+    images.set (name, image);
+    ++numKeptImages;
+}

@@ -4,8 +4,10 @@
 #include "storage/ZTArchiveTable.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <optional>
 
 /** Reads an archive (the layout ZTUnarchiver reads) entry by entry: the constructor keeps the file open
     and reads only its table; each entry is read from the file when first asked for and cached until
@@ -17,7 +19,10 @@
     links (a folder, a FIFO, a device, or one swapped in while it opens) leaves the reader not open, without
     blocking on it.
 
-    Message thread only: the cache and the file reader have no lock.
+    Beside the entries it keeps the pictures decoded from them (loadArchiveImage), so that each picture is
+    decoded once for the reader's life and every view that draws it shares its pixels.
+
+    Message thread only: the caches and the file reader have no lock.
 */
 class ZTStreamingUnarchiver final
 {
@@ -42,8 +47,19 @@ public:
     */
     void releaseEntry (const char* name);
 
+    /** The picture kept under name (an invalid image when its entry was missing or did not decode), or
+        nothing when none was kept under that name. Shares the kept picture's pixels.
+    */
+    std::optional<juce::Image> findImage (const juce::String& name) const;
+
+    /** Keeps image as the picture of name for the reader's life; the pixels are shared, not copied. */
+    void keepImage (const juce::String& name, const juce::Image& image);
+
     bool isArchiveOpen() const noexcept { return isOpen; }
     int getNumCachedEntries() const noexcept { return cache.size(); }
+
+    /** How many pictures were kept: with loadArchiveImage, how many were decoded. */
+    int getNumKeptImages() const noexcept { return numKeptImages; }
 
 private:
     struct CachedEntry
@@ -61,6 +77,8 @@ private:
     juce::HeapBlock<uint8_t> table;
     ZTArchiveTable tableView;
     juce::int64 fileLength = 0;
+    juce::HashMap<juce::String, juce::Image> images { 101 };
+    int numKeptImages = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTStreamingUnarchiver)
 };

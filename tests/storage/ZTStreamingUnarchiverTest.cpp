@@ -233,3 +233,22 @@ TEST_F (ZTStreamingUnarchiverTest, FontsComeFromTheirEntryWhichStaysCached)
     EXPECT_EQ (loadArchiveFont (reader, "missing.ttf").getTypefaceName(), defaultName);
     EXPECT_EQ (loadArchiveFont (reader, "junk.ttf").getTypefaceName(), defaultName) << "bytes that are not a font";
 }
+
+TEST_F (ZTStreamingUnarchiverTest, EachPictureIsDecodedOnceAndSharedByEveryCaller)
+{
+    ZTArchiveWriter writer;
+    writer.addEntry ("pic.png", TestImages::toPng (TestImages::solid (6, 4, juce::Colour (0xff336699))));
+    writer.addEntry ("junk", "not a picture at all", 20);
+    ZTStreamingUnarchiver reader (write ("shared.zta", writer));
+
+    const auto first = loadArchiveImage (reader, "pic.png");
+    const auto second = loadArchiveImage (reader, "pic.png");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelData(), second.getPixelData()) << "the second caller shares the first one's pixels";
+
+    for (const auto* name : { "junk", "missing", "junk", "missing" })
+        EXPECT_FALSE (loadArchiveImage (reader, name).isValid()) << name;
+
+    EXPECT_EQ (reader.getNumKeptImages(), 3) << "a picture that is missing or broken is not looked for again";
+    EXPECT_EQ (reader.getNumCachedEntries(), 0) << "the bytes still leave the cache once decoded";
+}
