@@ -4,8 +4,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The image decoded from the entry name (format recognised by content); an invalid image when the entry
-    is missing, shorter than 5 bytes or does not decode. The entry's bytes are released at once; the picture
+/** The largest width and height of a picture in the asset archive; a header claiming more is refused. */
+constexpr juce::uint32 maxArchivePictureSide = 4096;
+
+/** The picture decoded from the PNG entry name; an invalid image when the entry is missing, is not a PNG
+    stream, is damaged in any way libpng detects, or claims more than maxArchivePictureSide pixels in either
+    direction (refused before any pixel memory is allocated). The entry's bytes are released at once; the picture
     is decoded only at the first call for that name and kept by the archive, so every later call, from any
     view, shares its pixels. Message thread only.
 */

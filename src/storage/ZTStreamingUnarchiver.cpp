@@ -90,7 +90,7 @@ const uint8_t* ZTStreamingUnarchiver::getEntry (const char* name, int& size)
         const auto offset = static_cast<juce::int64> (static_cast<int32_t> (tableView.getOffset (index)));
         const auto entrySize = static_cast<juce::int64> (static_cast<int32_t> (tableView.getSize (index)));
 
-        if (offset < 0 || entrySize < 0 || offset + entrySize > fileLength)
+        if (offset < 0 || entrySize < 0 || entrySize > maxEntrySize || offset + entrySize > fileLength)
             continue;
 
         // One byte at least, so an empty entry still has a block of its own to lend.

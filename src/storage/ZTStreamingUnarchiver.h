@@ -14,8 +14,8 @@
     released.
 
     The archive is outside input. The table is read only when 32 + 72N bytes fit the file, and an entry
-    whose offset or size is negative (as signed 32-bit numbers) or whose bytes run past the end of the file
-    is absent, while the others still load. Anything at the path that is not a regular file after following
+    whose offset or size is negative (as signed 32-bit numbers), whose bytes run past the end of the file or
+    that is larger than maxEntrySize is absent, while the others still load. Anything at the path that is not a regular file after following
     links (a folder, a FIFO, a device, or one swapped in while it opens) leaves the reader not open, without
     blocking on it.
 
@@ -27,6 +27,11 @@
 class ZTStreamingUnarchiver final
 {
 public:
+    /** The largest entry read: every picture and font of the editor is far smaller, and a forged size must
+        not have the reader allocate and read gigabytes.
+    */
+    static constexpr int maxEntrySize = 16 * 1024 * 1024;
+
     /** Opens archive and reads its table; a missing, unreadable or malformed archive leaves the reader not
         open for its whole life.
     */

@@ -2,10 +2,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "storage/ArchiveAssets.h"
 #include "storage/ZTFileDataProvider.h"
+#include "storage/ZTStreamingUnarchiver.h"
 #include "storage/ZTUnarchiver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -187,6 +190,37 @@ TEST_F (AssetArchiveTest, EveryPictureIsAPngOfTheSizeItIsDrawnAt)
             EXPECT_EQ (image.getWidth(), picture.width);
             EXPECT_EQ (image.getHeight(), picture.height);
         }
+    }
+}
+
+TEST_F (AssetArchiveTest, TheEditorsReaderDecodesEveryPictureToTheFrameworksPixels)
+{
+    ZTStreamingUnarchiver reader { juce::File (TAMBRIX_ASSET_ARCHIVE) };
+
+    for (const auto& [name, picture] : expectedPictures())
+    {
+        SCOPED_TRACE (name);
+        const auto expected = decode (name);
+        const auto image = loadArchiveImage (reader, name.c_str());
+        ASSERT_TRUE (image.isValid());
+        ASSERT_EQ (image.getBounds(), expected.getBounds());
+        EXPECT_EQ (image.getFormat(), expected.getFormat());
+
+        const juce::Image::BitmapData ours (image, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData theirs (expected, juce::Image::BitmapData::readOnly);
+        ASSERT_EQ (ours.pixelStride, theirs.pixelStride);
+        int numDifferentRows = 0;
+
+        // The stored (premultiplied) bytes, which is what drawing reads.
+        for (int y = 0; y < image.getHeight(); ++y)
+            numDifferentRows += std::memcmp (ours.getLinePointer (y),
+                                             theirs.getLinePointer (y),
+                                             static_cast<size_t> (image.getWidth() * ours.pixelStride))
+                                        != 0
+                                    ? 1
+                                    : 0;
+
+        EXPECT_EQ (numDifferentRows, 0);
     }
 }
 
