@@ -229,6 +229,11 @@ void InstrumentView::drawBackground (juce::Graphics& g, float width, float heigh
 
 void InstrumentView::resized()
 {
+    // Laid out and baked when first shown, not with its pad: most choosers of a window are never opened, and
+    // each page and list would hold pictures of 1210 x 800 and 462 x 412 pixels.
+    if (! isShowing())
+        return;
+
     largePicture.setBounds (18, 5, 160, 160);
 
     for (int k = 0; k < ParameterTables::numPadParameters; ++k)
@@ -251,5 +256,7 @@ void InstrumentView::resized()
         }
     }
 
-    ZTPopupView::resized();
+    // Nothing on the page changes after set-up, so a page shown again at the same size keeps its picture.
+    if (! background.isBakedAt (static_cast<float> (getWidth()), static_cast<float> (getHeight())))
+        ZTPopupView::resized();
 }

@@ -16,6 +16,9 @@ class ZTStreamingUnarchiver;
     sound, a scrolling list of the thirty sounds, eleven knobs for the pad's parameters and the velocity
     television with its lamp. A row click gives the pad that sound at once, through both delegates.
 
+    The page is laid out and baked when it is first shown (and again only when shown at another size), not when
+    its pad is laid out.
+
     Sound indexes come from state blocks unchecked: outside 0..29 they select no row, show no large picture and
     scroll nothing. Message thread only; the delegates, manager, archive and host must outlive the chooser.
 */

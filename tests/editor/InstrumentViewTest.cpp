@@ -135,6 +135,29 @@ TEST_F (InstrumentViewTest, SoundsOutsideTheTableSelectNothingShowNothingAndScro
     }
 }
 
+TEST_F (InstrumentViewTest, BakesItsPageAndListWhenFirstShownNotWhenThePadIsLaidOut)
+{
+    auto archive = openArtwork();
+    setUpPad (0, *archive);
+    ASSERT_EQ (chooser().getBounds(), juce::Rectangle<int> (0, 0, 605, 400));
+
+    // Most choosers of a window are never opened; each baked page is 1210 x 800 pixels.
+    EXPECT_EQ (chooser().background.getPicture(), nullptr) << "a chooser never shown holds no page";
+    EXPECT_EQ (chooser().getSoundList().background.getPicture(), nullptr) << "nor a list picture";
+
+    openChooser();
+    const auto* page = chooser().background.getPicture();
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->getImage().getBounds(), juce::Rectangle<int> (0, 0, 1210, 800));
+    ASSERT_NE (chooser().getSoundList().background.getPicture(), nullptr);
+    EXPECT_EQ (chooser().getSoundList().background.getPicture()->getImage().getBounds(),
+               juce::Rectangle<int> (0, 0, 462, 412));
+
+    clickAt (chooser().getBackButton(), { 16.0f, 16.0f });
+    openChooser();
+    EXPECT_EQ (chooser().background.getPicture(), page) << "shown again at the same size, the page is not baked again";
+}
+
 TEST_F (InstrumentViewTest, LampFollowsTheFlashInWholeSteps)
 {
     auto archive = openArtwork();
