@@ -126,6 +126,7 @@ protected:
 #ifndef TAMBRIX_ASSET_ARCHIVE
         GTEST_SKIP() << "this build packs no asset archive";
 #else
+        archiveFile = juce::File (TAMBRIX_ASSET_ARCHIVE);
         archive.setProvider (&files);
         ASSERT_TRUE (archive.open (TAMBRIX_ASSET_ARCHIVE)) << TAMBRIX_ASSET_ARCHIVE;
         ASSERT_TRUE (juce::File (TAMBRIX_ASSET_ARCHIVE).loadFileAsData (archiveBytes));
@@ -160,6 +161,7 @@ protected:
         return png.canUnderstand (stream) && stream.setPosition (0) ? png.decodeImage (stream) : juce::Image();
     }
 
+    juce::File archiveFile;
     ZTFileDataProvider files;
     ZTUnarchiver archive;
     juce::MemoryBlock archiveBytes;
@@ -195,7 +197,7 @@ TEST_F (AssetArchiveTest, EveryPictureIsAPngOfTheSizeItIsDrawnAt)
 
 TEST_F (AssetArchiveTest, TheEditorsReaderDecodesEveryPictureToTheFrameworksPixels)
 {
-    ZTStreamingUnarchiver reader { juce::File (TAMBRIX_ASSET_ARCHIVE) };
+    ZTStreamingUnarchiver reader { archiveFile };
 
     for (const auto& [name, picture] : expectedPictures())
     {

@@ -1,6 +1,7 @@
 #include "editor/SoundTable.h"
 #include "editor/TambrixAudioProcessorEditor.h"
 #include "processor/TambrixAudioProcessor.h"
+#include "support/ArchiveEntries.h"
 #include "support/ComponentTesting.h"
 #include "support/TemporaryDataFolder.h"
 #include "support/TestInstrument.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -18,44 +18,6 @@
 // chooser open too), and the damaged picture is the only one that is missing.
 namespace
 {
-struct Entry
-{
-    juce::String name;
-    juce::MemoryBlock bytes;
-};
-
-juce::uint32 readLittleEndian32 (const juce::MemoryBlock& block, size_t at)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (block.getData()) + at;
-    return static_cast<juce::uint32> (bytes[0]) | (static_cast<juce::uint32> (bytes[1]) << 8)
-           | (static_cast<juce::uint32> (bytes[2]) << 16) | (static_cast<juce::uint32> (bytes[3]) << 24);
-}
-
-/** Every entry of the archive file, in table order. */
-std::vector<Entry> readEntries (const juce::File& archive)
-{
-    juce::MemoryBlock file;
-
-    if (! archive.loadFileAsData (file) || file.getSize() < 8)
-        return {};
-
-    const auto numEntries = static_cast<size_t> (readLittleEndian32 (file, 4));
-    std::vector<Entry> entries;
-
-    for (size_t i = 0; i < numEntries && 32 + 72 * numEntries <= file.getSize(); ++i)
-    {
-        const auto* nameField = static_cast<const char*> (file.getData()) + 32 + 64 * i;
-        const auto offset = static_cast<size_t> (readLittleEndian32 (file, 32 + 64 * numEntries + 4 * i));
-        const auto size = static_cast<size_t> (readLittleEndian32 (file, 32 + 68 * numEntries + 4 * i));
-
-        if (offset + size <= file.getSize())
-            entries.push_back ({ juce::String::fromUTF8 (nameField, (int) strnlen (nameField, 64)),
-                                 juce::MemoryBlock (static_cast<const char*> (file.getData()) + offset, size) });
-    }
-
-    return entries;
-}
-
 juce::MemoryBlock withOneBitFlipped (const juce::MemoryBlock& bytes)
 {
     auto damaged = bytes;
@@ -89,7 +51,7 @@ protected:
 #ifndef TAMBRIX_ASSET_ARCHIVE
         GTEST_SKIP() << "this build packs no asset archive";
 #else
-        entries = readEntries (juce::File (TAMBRIX_ASSET_ARCHIVE));
+        entries = ArchiveEntries::read (juce::File (TAMBRIX_ASSET_ARCHIVE));
         ASSERT_GT (entries.size(), 100u) << TAMBRIX_ASSET_ARCHIVE;
         ASSERT_TRUE (TestInstrument::writeArchive (data.getFolder()).existsAsFile());
         processor = std::make_unique<TambrixAudioProcessor>();
@@ -109,7 +71,7 @@ protected:
     }
 
     TemporaryDataFolder data;
-    std::vector<Entry> entries;
+    std::vector<ArchiveEntries::Entry> entries;
     std::unique_ptr<TambrixAudioProcessor> processor;
 };
 } // namespace

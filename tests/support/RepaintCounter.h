@@ -3,9 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Counts the repaints a visible component asks for, through the framework's cached-image hook, which every
-    repaint of the component passes before anything else. Install with RepaintCounter::install; the component
-    owns the counter. While installed, the framework paints the component through paint below, which draws it
-    as usual.
+    repaint of the component passes before anything else; a repaint of a visible child reaches its parent's
+    counter too. Install with RepaintCounter::install; the component owns the counter. While installed, the
+    framework paints the component through paint below, which draws the component's own paint only, without
+    its children.
 */
 class RepaintCounter final : public juce::CachedComponentImage
 {
