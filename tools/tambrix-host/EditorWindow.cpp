@@ -53,6 +53,15 @@ EditorWindow::~EditorWindow()
     clearContentComponent();
 }
 
+void EditorWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+
+    // Called after the children, so the editor has painted by now.
+    if (firstPaintTime == 0.0)
+        firstPaintTime = juce::Time::getMillisecondCounterHiRes();
+}
+
 void EditorWindow::closeButtonPressed()
 {
     closeRequested = true;

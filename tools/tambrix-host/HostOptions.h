@@ -56,6 +56,7 @@ struct HostOptions
     juce::String editorFinalShotPath;
     double editorScale = 1.0;
     double editorTimeoutSeconds = defaultEditorTimeoutSeconds;
+    double idleSeconds = -1.0; // negative: no idle stay
 };
 
 /** Parses the arguments after the program name. On failure returns false and describes the problem in error. */

@@ -1,6 +1,7 @@
 #include "PluginSession.h"
 
 #include "EditorWindow.h"
+#include "ProcessUsage.h"
 #include "presets/PresetLibrary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -262,6 +263,7 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         return false;
     }
 
+    const auto requestTime = juce::Time::getMillisecondCounterHiRes();
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
 
     if (editor == nullptr)
@@ -290,6 +292,12 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         {
             out << "editor window: " << window.getWindowId() << ' ' << shot.getWidth() << 'x' << shot.getHeight()
                 << std::endl;
+        }
+
+        if (isOk && options.idleSeconds > 0.0)
+        {
+            out << "editor open: " << juce::String (window.getFirstPaintTime() - requestTime, 1) << " ms" << std::endl;
+            stayIdleAndReport (options.idleSeconds, out);
         }
 
         if (isOk && options.editorShotPath.isNotEmpty())
