@@ -149,17 +149,28 @@ juce::Image loadArchiveImage (ZTStreamingUnarchiver& archive, const char* name)
 
 juce::Font loadArchiveFont (ZTStreamingUnarchiver& archive, const char* name)
 {
+    if (name == nullptr)
+        return {};
+
+    const auto key = juce::String::fromUTF8 (name);
+
+    if (auto kept = archive.findFont (key))
+        return *kept;
+
     int size = 0;
     const auto* data = archive.getEntry (name, size);
+    juce::Font font;
 
-    if (data == nullptr || size <= 0 || ! canMakeTypefaceFrom (data, size))
-        return {};
+    if (data != nullptr && size > 0 && canMakeTypefaceFrom (data, size))
+    {
+        auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
 
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+        // Bytes that are not a font give a typeface without a name that would draw nothing.
+        if (typeface != nullptr && typeface->getName().isNotEmpty())
+            font = juce::Font (typeface);
+    }
 
-    // Bytes that are not a font give a typeface without a name that would draw nothing.
-    if (typeface == nullptr || typeface->getName().isEmpty())
-        return {};
-
-    return juce::Font (typeface);
+    // One typeface for every view, so its glyphs are rendered and cached once.
+    archive.keepFont (key, font);
+    return font;
 }

@@ -16,7 +16,8 @@ constexpr juce::uint32 maxArchivePictureSide = 4096;
 juce::Image loadArchiveImage (ZTStreamingUnarchiver& archive, const char* name);
 
 /** A font of the typeface made from the entry name's bytes; the default juce::Font when the entry is
-    missing or its bytes are not a font. The entry stays cached until the reader is destroyed.
-    Message thread only.
+    missing or its bytes are not a font. The entry stays cached until the reader is destroyed, and the font is
+    made at the first call only and kept by the archive: every later call shares its typeface. Message thread
+    only.
 */
 juce::Font loadArchiveFont (ZTStreamingUnarchiver& archive, const char* name);

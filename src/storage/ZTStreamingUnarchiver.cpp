@@ -142,3 +142,16 @@ void ZTStreamingUnarchiver::keepImage (const juce::String& name, const juce::Ima
     images.set (name, image);
     ++numKeptImages;
 }
+
+std::optional<juce::Font> ZTStreamingUnarchiver::findFont (const juce::String& name) const
+{
+    if (! fonts.contains (name))
+        return std::nullopt;
+
+    return fonts[name];
+}
+
+void ZTStreamingUnarchiver::keepFont (const juce::String& name, const juce::Font& font)
+{
+    fonts.set (name, font);
+}

@@ -19,8 +19,9 @@
     links (a folder, a FIFO, a device, or one swapped in while it opens) leaves the reader not open, without
     blocking on it.
 
-    Beside the entries it keeps the pictures decoded from them (loadArchiveImage), so that each picture is
-    decoded once for the reader's life and every view that draws it shares its pixels.
+    Beside the entries it keeps the pictures decoded from them (loadArchiveImage) and the fonts made from them
+    (loadArchiveFont), so that each is made once for the reader's life and every view shares it: the pixels of
+    a picture, the typeface (and so the rendered glyphs) of a font.
 
     Message thread only: the caches and the file reader have no lock.
 */
@@ -63,6 +64,12 @@ public:
     bool isArchiveOpen() const noexcept { return isOpen; }
     int getNumCachedEntries() const noexcept { return cache.size(); }
 
+    /** The font kept under name, or nothing when none was; the font shares the kept one's typeface. */
+    std::optional<juce::Font> findFont (const juce::String& name) const;
+
+    /** Keeps font as the font of name for the reader's life. */
+    void keepFont (const juce::String& name, const juce::Font& font);
+
     /** How many pictures were kept: with loadArchiveImage, how many were decoded. */
     int getNumKeptImages() const noexcept { return numKeptImages; }
 
@@ -83,6 +90,7 @@ private:
     ZTArchiveTable tableView;
     juce::int64 fileLength = 0;
     juce::HashMap<juce::String, juce::Image> images { 101 };
+    juce::HashMap<juce::String, juce::Font> fonts { 5 };
     int numKeptImages = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZTStreamingUnarchiver)

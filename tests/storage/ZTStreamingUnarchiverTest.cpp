@@ -228,6 +228,8 @@ TEST_F (ZTStreamingUnarchiverTest, FontsComeFromTheirEntryWhichStaysCached)
     const auto font = loadArchiveFont (reader, "font.ttf");
     EXPECT_EQ (font.getTypefaceName(), "DejaVu Sans");
     EXPECT_EQ (reader.getNumCachedEntries(), 1);
+    EXPECT_EQ (loadArchiveFont (reader, "font.ttf").getTypefacePtr(), font.getTypefacePtr())
+        << "a second caller shares the typeface, and so its rendered glyphs";
 
     const auto defaultName = juce::Font().getTypefaceName();
     EXPECT_EQ (loadArchiveFont (reader, "missing.ttf").getTypefaceName(), defaultName);
