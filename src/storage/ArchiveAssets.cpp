@@ -53,18 +53,19 @@ juce::Image decodePng (const uint8_t* data, int size)
     const auto hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     const auto width = static_cast<int> (png.width);
     const auto height = static_cast<int> (png.height);
-    png.format = PNG_FORMAT_RGBA;
+    const auto numChannels = hasAlpha ? 4 : 3;
+    png.format = hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
 
-    juce::HeapBlock<uint8_t> rgba (PNG_IMAGE_SIZE (png));
+    juce::HeapBlock<uint8_t> decoded (PNG_IMAGE_SIZE (png));
 
-    if (rgba == nullptr)
+    if (decoded == nullptr)
     {
         png_image_free (&png);
         return {};
     }
 
     // Frees the reader's state whether it succeeds or not.
-    if (png_image_finish_read (&png, nullptr, rgba.get(), 0, nullptr) == 0)
+    if (png_image_finish_read (&png, nullptr, decoded.get(), 0, nullptr) == 0)
         return {};
 
     juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, hasAlpha);
@@ -73,15 +74,15 @@ juce::Image decodePng (const uint8_t* data, int size)
 
     for (int y = 0; y < height; ++y)
     {
-        const auto* source = rgba.get() + static_cast<size_t> (y) * static_cast<size_t> (width) * 4;
+        const auto* source = decoded.get() + static_cast<size_t> (y) * static_cast<size_t> (width * numChannels);
         auto* dest = pixels.getLinePointer (y);
 
-        for (int x = 0; x < width; ++x, source += 4, dest += pixels.pixelStride)
+        for (int x = 0; x < width; ++x, source += numChannels, dest += pixels.pixelStride)
         {
             if (isArgb)
             {
                 auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
-                pixel->setARGB (source[3], source[0], source[1], source[2]);
+                pixel->setARGB (hasAlpha ? source[3] : 255, source[0], source[1], source[2]);
                 pixel->premultiply();
             }
             else
