@@ -13,7 +13,7 @@
 #   --baseline REV    the commit the baseline plug-in is built from (default bca96f7, main before the window
 #                     was lightened), once, into build/bench-baseline/<commit>
 #   --seconds S       length of each idle stay (default 10)
-#   --rounds N        rounds of the four runs; the summary shows medians (default 3)
+#   --rounds N        rounds of the four runs; the summary shows medians (default 5)
 #   --core N          the core the hosts run on (default: the last one)
 #   --out FILE        where the JSON results go (default: DIR/window-bench-results.json)
 #   --check           exit with status 1 when a target is missed
@@ -26,7 +26,7 @@ cd "$root"
 build_dir=""
 baseline=bca96f7
 seconds=10
-rounds=3
+rounds=5
 core=""
 out=""
 do_check=0

@@ -21,7 +21,7 @@ Usage: scripts/bench.sh [options]
   --no-window        skip the window cases (bench/window-bench.sh; they need Xvfb)
   --window-baseline REV   the commit the window cases' baseline plug-in is built from (default bca96f7)
   --window-seconds S      length of each idle stay of the window cases (default 10)
-  --window-rounds N       rounds of the window cases; the summary shows medians (default 3)
+  --window-rounds N       rounds of the window cases; the summary shows medians (default 5)
   -h, --help         this text
 
 Run it on a quiet machine: other builds or benchmarks on the same cores distort every figure.

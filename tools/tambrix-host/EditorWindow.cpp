@@ -53,13 +53,26 @@ EditorWindow::~EditorWindow()
     clearContentComponent();
 }
 
-void EditorWindow::paintOverChildren (juce::Graphics& g)
+double EditorWindow::waitForFirstPaint (double timeoutSeconds)
 {
-    juce::DocumentWindow::paintOverChildren (g);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
 
-    // Called after the children, so the editor has painted by now.
-    if (firstPaintTime == 0.0)
-        firstPaintTime = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        // A plug-in paints into a child window of its own, so only the display knows when it has.
+        if (auto* peer = getPeer())
+        {
+            juce::String error;
+            const auto centre = grabWindow (peer->getNativeHandle(), error, { getWidth() / 2, getHeight() / 2, 1, 1 });
+
+            if (centre.isValid() && centre.getPixelAt (0, 0) != juce::Colours::black)
+                return juce::Time::getMillisecondCounterHiRes();
+        }
+    }
+
+    return 0.0;
 }
 
 void EditorWindow::closeButtonPressed()

@@ -29,14 +29,14 @@ public:
     /** The native handle of the window's peer as a number (the X window id on Linux), or 0. */
     juce::uint64 getWindowId() const;
 
-    /** juce::Time::getMillisecondCounterHiRes() when the window and the editor in it had first painted, or 0. */
-    double getFirstPaintTime() const noexcept { return firstPaintTime; }
-
-    void paintOverChildren (juce::Graphics& g) override;
+    /** Runs the message loop until the display shows the window's centre pixel other than black (the window's
+        own colour, which the editor paints over), reading it about every millisecond. Returns
+        juce::Time::getMillisecondCounterHiRes() at that moment, or 0 after timeoutSeconds.
+    */
+    double waitForFirstPaint (double timeoutSeconds);
 
 private:
     bool closeRequested = false;
-    double firstPaintTime = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorWindow)
 };

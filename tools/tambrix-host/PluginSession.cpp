@@ -285,6 +285,9 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         if (! juce::approximatelyEqual (scale, 1.0f))
             editor->setScaleFactor (scale);
 
+        // Timed only when asked: the wait polls the display.
+        const auto firstPaintTime =
+            options.idleSeconds > 0.0 ? window.waitForFirstPaint (options.editorTimeoutSeconds) : 0.0;
         const auto shot = window.waitUntilPainted (expectedSize, options.editorTimeoutSeconds, error);
         isOk = shot.isValid();
 
@@ -294,9 +297,15 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
                 << std::endl;
         }
 
+        if (isOk && options.idleSeconds > 0.0 && firstPaintTime == 0.0)
+        {
+            error = "the editor did not paint within " + juce::String (options.editorTimeoutSeconds) + " s";
+            isOk = false;
+        }
+
         if (isOk && options.idleSeconds > 0.0)
         {
-            out << "editor open: " << juce::String (window.getFirstPaintTime() - requestTime, 1) << " ms" << std::endl;
+            out << "editor open: " << juce::String (firstPaintTime - requestTime, 1) << " ms" << std::endl;
             stayIdleAndReport (options.idleSeconds, out);
         }
 
