@@ -15,9 +15,9 @@
 
     The archive is outside input. The table is read only when 32 + 72N bytes fit the file, and an entry
     whose offset or size is negative (as signed 32-bit numbers), whose bytes run past the end of the file or
-    that is larger than maxEntrySize is absent, while the others still load. Anything at the path that is not a regular file after following
-    links (a folder, a FIFO, a device, or one swapped in while it opens) leaves the reader not open, without
-    blocking on it.
+    that is larger than maxEntrySize is absent, while the others still load. Anything at the path that is not
+    a regular file after following links (a folder, a FIFO, a device, or one swapped in while it opens) leaves
+    the reader not open, without blocking on it.
 
     Beside the entries it keeps the pictures decoded from them (loadArchiveImage) and the fonts made from them
     (loadArchiveFont), so that each is made once for the reader's life and every view shares it: the pixels of
