@@ -7,6 +7,7 @@
 #include "storage/ZTFileDataProvider.h"
 #include "storage/ZTStreamingUnarchiver.h"
 #include "storage/ZTUnarchiver.h"
+#include "writers/PngRowFilters.h"
 
 #include <algorithm>
 #include <cstring>
@@ -246,6 +247,20 @@ TEST_F (AssetArchiveTest, EachSoundPictureShowsTheRowItIsListedUnder)
             SCOPED_TRACE (name);
             EXPECT_EQ (pngTitle (name.toStdString()), row);
         }
+    }
+}
+
+TEST_F (AssetArchiveTest, EveryPictureIsStoredWithItsRowsUnfiltered)
+{
+    // Undoing row filters was most of the decoding the window does as it opens.
+    for (const auto& [name, picture] : expectedPictures())
+    {
+        SCOPED_TRACE (name);
+        unsigned size = 0;
+        const auto* bytes = archive.getEntry (name.c_str(), &size);
+        const auto types = PngRowFilters::getRowFilterTypes (bytes, size);
+        ASSERT_FALSE (types.isEmpty());
+        EXPECT_EQ (std::count (types.begin(), types.end(), 0), types.size());
     }
 }
 
