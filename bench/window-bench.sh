@@ -5,8 +5,9 @@
 #   a host that opens the editor and, once the window has painted, stays SECONDS idle with it open.
 # The host reports its own CPU time over the stay (getrusage), its resident memory at the end and, with the
 # window, the time from the editor's request to the window's first paint. Both plug-ins run with the same host
-# (this build's), the same content (this build's asset archive, instrument and factory presets, installed in a
-# private product data folder) and on the same core. The summary compares medians side by side.
+# (this build's), the same instrument and factory presets (this build's, installed in a private product data
+# folder) and on the same core; each reads its own build's asset archive, since how the pictures are stored is
+# part of what opening the window costs. The summary compares medians side by side.
 #
 # Usage: bench/window-bench.sh --build-dir DIR [options]
 #   --build-dir DIR   the build whose plug-in, host and content are measured (scripts/bench.sh passes its own)
@@ -66,7 +67,8 @@ if [ -z "$summary_only" ]; then
     commit="$(git rev-parse --short=12 "$baseline^{commit}")"
     base="$root/build/bench-baseline/$commit"
     base_bundle="$base/build/Tambrix_artefacts/Release/VST3/Tambrix.vst3"
-    if [ ! -f "$base/built.stamp" ]; then
+    base_assets="$base/build/content/appdata/Assets.zta"
+    if [ ! -f "$base/built.stamp" ] || [ ! -f "$base_assets" ]; then
         echo "Building the baseline plug-in from $commit into $base"
         rm -rf "$base"
         mkdir -p "$base/src"
@@ -74,9 +76,10 @@ if [ -z "$summary_only" ]; then
         export CCACHE_BASEDIR="$base"
         cmake -S "$base/src" -B "$base/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-            -DTAMBRIX_BUILD_TESTS=OFF -DTAMBRIX_BUILD_TOOLS=OFF -DTAMBRIX_BUILD_BENCHMARKS=OFF \
+            -DTAMBRIX_BUILD_TESTS=OFF -DTAMBRIX_BUILD_BENCHMARKS=OFF \
             -DTAMBRIX_FONT_CACHE="$root/.cache/fonts" > "$base/configure.log"
-        cmake --build "$base/build" --parallel "${TAMBRIX_BENCH_JOBS:-8}" --target Tambrix_VST3 > "$base/build.log"
+        cmake --build "$base/build" --parallel "${TAMBRIX_BENCH_JOBS:-8}" --target Tambrix_VST3 tambrix_assets \
+            > "$base/build.log"
         touch "$base/built.stamp"
     fi
 
@@ -94,19 +97,24 @@ if [ -z "$summary_only" ]; then
     }
     trap cleanup EXIT
 
-    data_root="$work/data-root"
-    mkdir -p "$data_root/Zeltram/Tambrix"
-    cp -r "$content/appdata" "$content/Factory Presets" "$data_root/Zeltram/Tambrix/"
+    # One product data folder for each plug-in, alike but for the asset archive.
+    for which in baseline current; do
+        mkdir -p "$work/data-$which/Zeltram/Tambrix"
+        cp -r "$content/appdata" "$content/Factory Presets" "$work/data-$which/Zeltram/Tambrix/"
+    done
+    cp "$base_assets" "$work/data-baseline/Zeltram/Tambrix/appdata/Assets.zta"
 
     start_private_display "$work" || { echo "window-bench.sh: Xvfb did not start" >&2; exit 1; }
     # The hosts inherit the core; the display server stays off it.
     taskset -cp "$core" $$ > /dev/null
 
-    # run_host NAME BUNDLE ARGS...: the host in the private data folder; its report in $work/NAME.out.
+    # run_host NAME BUNDLE ARGS...: the host in the plug-in's private data folder ($which's); its report in
+    # $work/NAME.out.
     run_host() {
         local name="$1" plugin="$2"
         shift 2
-        run_with_product_data_root "$data_root" "$host" "$plugin" "$@" > "$work/$name.out" 2> "$work/$name.err" \
+        run_with_product_data_root "$work/data-$which" "$host" "$plugin" "$@" > "$work/$name.out" \
+            2> "$work/$name.err" \
             || { echo "window-bench.sh: the host failed ($name): $(cat "$work/$name.err")" >&2; exit 1; }
     }
 
@@ -194,6 +202,8 @@ for which in ("baseline", "current"):
     figures[which] = {
         "cpu": median(which, "window_cpu_percent"),
         "headless_cpu": median(which, "headless_cpu_percent"),
+        # What the open window adds to a host that has the plug-in loaded anyway (no target: a figure).
+        "window_added_cpu": median(which, "window_cpu_percent") - median(which, "headless_cpu_percent"),
         "open": median(which, "open_ms"),
         "memory": median(which, "window_mb") - median(which, "headless_mb"),
         "headless_mb": median(which, "headless_mb"),
@@ -205,6 +215,7 @@ print(f"\nWindow (medians of {len(results['runs']['current'])} rounds, {results[
 rows = [
     ("host CPU, window open, nothing playing (% of a core)", "cpu", "{:.2f}"),
     ("host CPU, headless, nothing playing (% of a core)", "headless_cpu", "{:.2f}"),
+    ("host CPU the open window adds over headless (% of a core)", "window_added_cpu", "{:+.2f}"),
     ("time to open the window (ms)", "open", "{:.0f}"),
     ("host memory with the window open, over headless (MB)", "memory", "{:+.1f}"),
     ("host memory headless (MB)", "headless_mb", "{:.1f}"),
