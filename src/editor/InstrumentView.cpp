@@ -235,9 +235,10 @@ void InstrumentView::drawBackground (juce::Graphics& g, float width, float heigh
     const auto drawHalfSize = [&g] (const juce::Image& image, float x, float y)
     {
         if (image.isValid())
-            g.drawImage (image,
-                         { x, y, image.getWidth() / 2.0f, image.getHeight() / 2.0f },
-                         juce::RectanglePlacement::stretchToFit);
+            g.drawImage (
+                image,
+                { x, y, static_cast<float> (image.getWidth()) / 2.0f, static_cast<float> (image.getHeight()) / 2.0f },
+                juce::RectanglePlacement::stretchToFit);
     };
 
     const auto bw = static_cast<float> (backgroundImage.getWidth());
