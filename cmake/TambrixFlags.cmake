@@ -16,6 +16,10 @@ endif()
 add_library (tambrix_warnings INTERFACE)
 target_link_libraries (tambrix_warnings INTERFACE juce::juce_recommended_warning_flags)
 
+if (TAMBRIX_WARNINGS_AS_ERRORS)
+    target_compile_options (tambrix_warnings INTERFACE -Werror)
+endif()
+
 # Links a test, tool, benchmark or fuzzer against the core library and the tools' writers
 # (tools/writers); the framework's headers and definitions come with them. The plug-in's own definitions (JucePlugin_Build_*) are copied, so that code
 # outside the plug-in sees the framework's headers exactly as the plug-in's code does.

@@ -37,6 +37,13 @@ target_link_libraries (Tambrix
         tambrix_flags
         juce::juce_recommended_config_flags)
 
+# The asset archive's pictures are decoded through libpng's own reader (src/storage/ArchiveAssets.cpp), the
+# libpng the framework's image loading links: the system's on Linux, the static MinGW build on Windows
+# (TambrixWindows.cmake).
+if (TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries (Tambrix PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
 if (MINGW)
     include (TambrixWindows)
 endif()

@@ -35,6 +35,9 @@ endif()
 # the core library) compiles its image loaders and links the codecs.
 target_link_libraries (juce_graphics INTERFACE tambrix_win64_png tambrix_win64_jpeg)
 
+# The core library decodes the asset archive's pictures through libpng itself (src/storage/ArchiveAssets.cpp).
+target_link_libraries (Tambrix PRIVATE tambrix_win64_png)
+
 # The unit tests again, as a Windows program to run under Wine (scripts/windows-unit-tests.sh). Test files that
 # use POSIX-only headers or calls, themselves or through a test helper (its header or its .cpp), are left out.
 option (TAMBRIX_WINDOWS_UNIT_TESTS "Build tambrix_windows_tests, the unit tests that build for Windows" OFF)

@@ -22,6 +22,10 @@ Usage: scripts/bench.sh [options]
                      take turns on the same core (--repetitions turns each, medians over them) and the targets
                      table shows REV's figures beside these
   --compare FILE     show an earlier run's JSON file (a baseline's, say) beside this one in the targets table
+  --no-window        skip the window cases (bench/window-bench.sh; they need Xvfb)
+  --window-baseline REV   the commit the window cases' baseline plug-in is built from (default bca96f7)
+  --window-seconds S      length of each idle stay of the window cases (default 10)
+  --window-rounds N       rounds of the window cases; the summary shows medians (default 5)
   -h, --help         this text
 
 Run it on a quiet machine: other builds or benchmarks on the same cores distort every figure.
@@ -40,6 +44,9 @@ do_check=0
 summary_only=""
 baseline=""
 compare=""
+do_window=1
+window_ran=0
+window_options=()
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -55,6 +62,10 @@ while [ $# -gt 0 ]; do
         --summary) summary_only="${2:?--summary needs a file}"; shift 2 ;;
         --baseline) baseline="${2:?--baseline needs a revision}"; shift 2 ;;
         --compare) compare="${2:?--compare needs a file}"; shift 2 ;;
+        --no-window) do_window=0; shift ;;
+        --window-baseline) window_options+=(--baseline "${2:?--window-baseline needs a value}"); shift 2 ;;
+        --window-seconds) window_options+=(--seconds "${2:?--window-seconds needs a value}"); shift 2 ;;
+        --window-rounds) window_options+=(--rounds "${2:?--window-rounds needs a value}"); shift 2 ;;
         -h | --help) usage; exit 0 ;;
         *) echo "bench.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
     esac
@@ -166,11 +177,21 @@ if [ -z "$summary_only" ]; then
 
     echo
     echo "Results written to $out"
+
+    # The window cases (bench/window-bench.sh) run the command-line host on a private display, beside a
+    # baseline plug-in; with --filter only when it names them.
+    if [ "$do_window" = 1 ] && { [ -z "$filter" ] || grep -qE "$filter" <<< "Window/"; }; then
+        echo
+        bash bench/window-bench.sh --build-dir "$build_dir" --core "$core" --out "${out%.json}-window.json" \
+            --no-summary "${window_options[@]}"
+        window_ran=1
+    fi
 elif [ ! -f "$summary_only" ]; then
     echo "bench.sh: no such results file: $summary_only" >&2
     exit 1
 fi
-python3 - "$out" "$do_check" "$compare" <<'PYTHON'
+status=0
+python3 - "$out" "$do_check" "$compare" <<'PYTHON' || status=$?
 import json
 import sys
 
@@ -321,3 +342,12 @@ for text, name, key, passes in targets:
 
 sys.exit(1 if do_check and missed else 0)
 PYTHON
+
+# The window cases' own summary and targets, when this run (or the earlier one shown) has them.
+window_results="${out%.json}-window.json"
+if [ -f "$window_results" ] && { [ -n "$summary_only" ] || [ "$window_ran" = 1 ]; }; then
+    window_check=()
+    [ "$do_check" = 1 ] && window_check=(--check)
+    bash bench/window-bench.sh --summary "$window_results" "${window_check[@]}" || status=1
+fi
+exit "$status"

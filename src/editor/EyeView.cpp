@@ -19,6 +19,9 @@ void EyeView::loadImage (ZTStreamingUnarchiver& archive)
 
 void EyeView::setLevel (float levelDb)
 {
+    const auto irisBefore = getIrisColour (peakDb);
+    const auto lidBefore = getLidHalfSpan (opening);
+
     // A non-finite level (a host's mix gone to inf or NaN) must not look like silence.
     if (! std::isfinite (levelDb))
         levelDb = loudestDb;
@@ -31,7 +34,16 @@ void EyeView::setLevel (float levelDb)
     const auto amplitudeRoot = std::pow (std::exp (levelDb * 0.115129255f), 0.5f);
     opening = juce::jlimit (0.0f, 1.0f, opening + 0.2f * (amplitudeRoot - opening));
 
-    repaint();
+    // A repaint has the framework resample the scaled pictures beneath the eye, so an eye at rest (in silence
+    // or on a steady level) asks for none.
+    if (getIrisColour (peakDb) != irisBefore || getLidHalfSpan (opening) != lidBefore)
+        repaint();
+}
+
+float EyeView::getLidHalfSpan (float lidOpening) noexcept
+{
+    const auto g = static_cast<float> (1.0 - lidOpening * 0.6);
+    return static_cast<float> (g * closedLidAngle);
 }
 
 juce::Colour EyeView::getIrisColour (float heldPeakDb) noexcept
@@ -51,12 +63,11 @@ juce::Colour EyeView::getIrisColour (float heldPeakDb) noexcept
 juce::Path EyeView::makeLidPath (float width, float lidOpening)
 {
     juce::Path lid;
-    const auto g = static_cast<float> (1.0 - lidOpening * 0.6);
     const auto r = (width - 12.0f) / 2.0f;
 
     if (r > 0.0f)
     {
-        const auto halfSpan = static_cast<float> (g * closedLidAngle);
+        const auto halfSpan = getLidHalfSpan (lidOpening);
         lid.addCentredArc (r + 6.0f, r + 7.0f, r, r, 0.0f, -halfSpan, halfSpan, true);
         lid.closeSubPath();
     }

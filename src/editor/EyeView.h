@@ -16,8 +16,8 @@ public:
     void loadImage (ZTStreamingUnarchiver& archive);
 
     /** One 16 ms tick with the output level in dB: the held peak falls 4 dB and takes a higher level, the lid
-        moves a fifth of the way toward the square root of the amplitude, and the eye repaints. A non-finite
-        level shows as the loudest, +100 dB.
+        moves a fifth of the way toward the square root of the amplitude, and the eye repaints when its iris
+        colour or its lid changed. A non-finite level shows as the loudest, +100 dB.
     */
     void setLevel (float levelDb);
 
@@ -35,6 +35,9 @@ public:
     static juce::Path makeLidPath (float width, float lidOpening);
 
 private:
+    /** The lid's arc spans this many radians on either side of the top. */
+    static float getLidHalfSpan (float lidOpening) noexcept;
+
     float peakDb = -100.0f;
     float opening = 0.0f;
     juce::Image eyeImage;

@@ -52,21 +52,8 @@ void InstrumentView::setup (juce::Component* newHost,
                             int newPadIndex,
                             ChangeDelegate* newChangeDelegate)
 {
-    backgroundImage = loadArchiveImage (newArchive, "instr_background.png");
-    settingsLabelImage = loadArchiveImage (newArchive, "instrument_settings_label.png");
-    velocityLabelImage = loadArchiveImage (newArchive, "velocity_label.png");
-
-    lamp.image = loadArchiveImage (newArchive, "tv_blixt.png");
     lamp.setAlpha (0.0f);
     addAndMakeVisible (lamp);
-
-    television.setup (newParameterDelegate,
-                      getPadParameterIndex (manager, newGroupItemIndex, ParameterTables::padVelocityGainCurve),
-                      getPadParameterIndex (manager, newGroupItemIndex, ParameterTables::padVelocityRange),
-                      loadArchiveImage (newArchive, "tv_testbild.png"),
-                      loadArchiveImage (newArchive, "tv_flimmer.png"),
-                      loadArchiveFont (newArchive, "LondrinaSolid-Light.ttf").withExtraKerningFactor (0.05f),
-                      SoundTable::getPadNoteName (newPadIndex));
     addAndMakeVisible (television);
 
     groupItemIndex = newGroupItemIndex;
@@ -103,10 +90,7 @@ void InstrumentView::setup (juce::Component* newHost,
     rowStyle.iconHeight = 24.0f;
 
     for (int sound = 0; sound < SoundTable::numSounds; ++sound)
-    {
-        rowStyle.icon = loadArchiveImage (newArchive, SoundTable::getListIconName (sound).toRawUTF8());
         soundList.addItem (new ZTListItem (SoundTable::getListName (sound), rowStyle));
-    }
 
     soundList.showItems();
 
@@ -120,13 +104,43 @@ void InstrumentView::setup (juce::Component* newHost,
     soundList.selectItem (sound);
     addAndMakeVisible (soundList);
 
-    backButton.setImages (loadArchiveImage (newArchive, "back_button.png"),
+    backButton.imageWidth = 32.0f;
+    backButton.imageHeight = 32.0f;
+    backButton.delegate = this;
+    addAndMakeVisible (backButton);
+}
+
+void InstrumentView::loadPictures()
+{
+    if (hasPictures || archive == nullptr)
+        return;
+
+    hasPictures = true;
+    auto& assets = *archive;
+    backgroundImage = loadArchiveImage (assets, "instr_background.png");
+    settingsLabelImage = loadArchiveImage (assets, "instrument_settings_label.png");
+    velocityLabelImage = loadArchiveImage (assets, "velocity_label.png");
+    lamp.image = loadArchiveImage (assets, "tv_blixt.png");
+
+    television.setup (parameterDelegate,
+                      getPadParameterIndex (parameterManager, groupItemIndex, ParameterTables::padVelocityGainCurve),
+                      getPadParameterIndex (parameterManager, groupItemIndex, ParameterTables::padVelocityRange),
+                      loadArchiveImage (assets, "tv_testbild.png"),
+                      loadArchiveImage (assets, "tv_flimmer.png"),
+                      loadArchiveFont (assets, "LondrinaSolid-Light.ttf").withExtraKerningFactor (0.05f),
+                      SoundTable::getPadNoteName (padIndex));
+
+    for (int sound = 0; sound < soundList.getNumItems(); ++sound)
+        soundList.getItem (sound)->icon = loadArchiveImage (assets, SoundTable::getListIconName (sound).toRawUTF8());
+
+    backButton.setImages (loadArchiveImage (assets, "back_button.png"),
                           32.0f,
                           32.0f,
                           this,
-                          loadArchiveImage (newArchive, "back_button_mousedown.png"));
+                          loadArchiveImage (assets, "back_button_mousedown.png"));
     backButton.hasDownImage = true;
-    addAndMakeVisible (backButton);
+
+    showLargeImage (largeSound);
 }
 
 void InstrumentView::addSettingsKnob (
@@ -147,6 +161,7 @@ void InstrumentView::addSettingsKnob (
 
 void InstrumentView::show()
 {
+    loadPictures();
     ZTPopupView::show();
     ZTParameterComponent::updateAllFromDelegates (*this);
 }
@@ -160,6 +175,11 @@ void InstrumentView::setFlash (float level)
 
 void InstrumentView::showLargeImage (int sound)
 {
+    largeSound = sound;
+
+    if (! hasPictures)
+        return;
+
     // Out of range the pad has no known sound, so it has no picture either.
     largePicture.image = (SoundTable::isValidSound (sound) && archive != nullptr)
                              ? loadArchiveImage (*archive, SoundTable::getLargePictureName (sound).toRawUTF8())
@@ -215,9 +235,10 @@ void InstrumentView::drawBackground (juce::Graphics& g, float width, float heigh
     const auto drawHalfSize = [&g] (const juce::Image& image, float x, float y)
     {
         if (image.isValid())
-            g.drawImage (image,
-                         { x, y, image.getWidth() / 2.0f, image.getHeight() / 2.0f },
-                         juce::RectanglePlacement::stretchToFit);
+            g.drawImage (
+                image,
+                { x, y, static_cast<float> (image.getWidth()) / 2.0f, static_cast<float> (image.getHeight()) / 2.0f },
+                juce::RectanglePlacement::stretchToFit);
     };
 
     const auto bw = static_cast<float> (backgroundImage.getWidth());
@@ -229,6 +250,11 @@ void InstrumentView::drawBackground (juce::Graphics& g, float width, float heigh
 
 void InstrumentView::resized()
 {
+    // Laid out and baked when first shown, not with its pad: most choosers of a window are never opened, and
+    // each page and list would hold pictures of 1210 x 800 and 462 x 412 pixels.
+    if (! isShowing())
+        return;
+
     largePicture.setBounds (18, 5, 160, 160);
 
     for (int k = 0; k < ParameterTables::numPadParameters; ++k)
@@ -251,5 +277,7 @@ void InstrumentView::resized()
         }
     }
 
-    ZTPopupView::resized();
+    // Nothing on the page changes after set-up, so a page shown again at the same size keeps its picture.
+    if (! background.isBakedAt (static_cast<float> (getWidth()), static_cast<float> (getHeight())))
+        ZTPopupView::resized();
 }

@@ -16,6 +16,10 @@ class ZTStreamingUnarchiver;
     sound, a scrolling list of the thirty sounds, eleven knobs for the pad's parameters and the velocity
     television with its lamp. A row click gives the pad that sound at once, through both delegates.
 
+    Its own pictures (the backdrop and labels, the lamp, the television's, the list icons, the large picture and
+    the back button's) are decoded, and the page laid out and baked, when it is first shown (baked again only
+    when shown at another size), not when its pad is set up: most choosers of a window are never opened.
+
     Sound indexes come from state blocks unchecked: outside 0..29 they select no row, show no large picture and
     scroll nothing. Message thread only; the delegates, manager, archive and host must outlive the chooser.
 */
@@ -41,9 +45,9 @@ public:
 
     InstrumentView() = default;
 
-    /** Loads the chooser's pictures, binds the knobs and the television to the children of group item
-        groupItemIndex (a pad group of eleven parameters), fills the sound list and shows the pad's current
-        sound. Called once by the owning pad view.
+    /** Binds the knobs (and, at the first show, the television) to the children of group item groupItemIndex (a
+        pad group of eleven parameters), fills the sound list and gives the pad its current sound. Called once
+        by the owning pad view.
     */
     void setup (juce::Component* newHost,
                 ZTParameterDelegate* newParameterDelegate,
@@ -54,13 +58,15 @@ public:
                 int newPadIndex,
                 ChangeDelegate* newChangeDelegate);
 
-    /** Opens on the host and pulls the current values into the knobs and the television. */
+    /** Opens on the host (the first time with its pictures) and pulls the current values into the knobs and the
+        television.
+    */
     void show() override;
 
     /** The pad's flash 0..1: the lamp's opacity and the television's flicker follow it, open or not. */
     void setFlash (float level);
 
-    /** Shows the large picture of sound; none outside 0..29. */
+    /** Shows the large picture of sound (none outside 0..29); before the first show, only remembers it. */
     void showLargeImage (int sound);
 
     /** Shows a sound set from outside (a state recall) without writing it back: the pad, the list's selection,
@@ -82,6 +88,7 @@ public:
 
 private:
     void addSettingsKnob (TambrixKnob& knob, int k, const juce::String& label, bool topPlate, bool raisedLabel);
+    void loadPictures();
     void scrollRowToTop (int sound);
 
     juce::Image backgroundImage;
@@ -100,6 +107,8 @@ private:
     std::array<TambrixKnob, 11> settingsKnobs;
     ZTList soundList;
     ZTButton backButton;
+    bool hasPictures = false;
+    int largeSound = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentView)
 };

@@ -98,6 +98,7 @@ public:
     EyeView& getRightEye() noexcept { return rightEye; }
     PadView& getPad (int pad) noexcept { return pads[static_cast<size_t> (pad)]; }
     PresetManagerController& getPresetController() noexcept { return presetController; }
+    const ZTStreamingUnarchiver& getAssets() const noexcept { return assets; }
 
 private:
     juce::AudioProcessorParameter* getParameter (int parameterIndex) const;

@@ -90,7 +90,7 @@ const uint8_t* ZTStreamingUnarchiver::getEntry (const char* name, int& size)
         const auto offset = static_cast<juce::int64> (static_cast<int32_t> (tableView.getOffset (index)));
         const auto entrySize = static_cast<juce::int64> (static_cast<int32_t> (tableView.getSize (index)));
 
-        if (offset < 0 || entrySize < 0 || offset + entrySize > fileLength)
+        if (offset < 0 || entrySize < 0 || entrySize > maxEntrySize || offset + entrySize > fileLength)
             continue;
 
         // One byte at least, so an empty entry still has a block of its own to lend.
@@ -127,4 +127,31 @@ void ZTStreamingUnarchiver::releaseEntry (const char* name)
 
     std::free (cache[key].data);
     cache.remove (key);
+}
+
+std::optional<juce::Image> ZTStreamingUnarchiver::findImage (const juce::String& name) const
+{
+    if (! images.contains (name))
+        return std::nullopt;
+
+    return images[name];
+}
+
+void ZTStreamingUnarchiver::keepImage (const juce::String& name, const juce::Image& image)
+{
+    images.set (name, image);
+    ++numKeptImages;
+}
+
+std::optional<juce::Font> ZTStreamingUnarchiver::findFont (const juce::String& name) const
+{
+    if (! fonts.contains (name))
+        return std::nullopt;
+
+    return fonts[name];
+}
+
+void ZTStreamingUnarchiver::keepFont (const juce::String& name, const juce::Font& font)
+{
+    fonts.set (name, font);
 }

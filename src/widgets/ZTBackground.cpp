@@ -3,14 +3,21 @@
 #include "widgets/ZTBackgroundElement.h"
 #include "widgets/ZTBackgroundLayer.h"
 
+namespace
+{
+// Checked as floats first: converting NaN or a value beyond the int range would be undefined.
+bool isBakeable (float w, float h) noexcept
+{
+    constexpr auto maxPictureSize = static_cast<float> (1 << 30);
+    return w + w >= 1.0f && h + h >= 1.0f && w + w < maxPictureSize && h + h < maxPictureSize;
+}
+} // namespace
+
 void ZTBackground::bake (juce::Component& owner, float w, float h)
 {
     picture.reset();
 
-    // Checked as floats first: converting NaN or a value beyond the int range would be undefined.
-    constexpr auto maxPictureSize = static_cast<float> (1 << 30);
-
-    if (! (w + w >= 1.0f && h + h >= 1.0f && w + w < maxPictureSize && h + h < maxPictureSize))
+    if (! isBakeable (w, h))
         return;
 
     const auto pictureWidth = static_cast<int> (w + w);
@@ -63,6 +70,12 @@ void ZTBackground::renderElements (const juce::Array<juce::Component*>& children
         if (dynamic_cast<ZTBackgroundLayer*> (child) == nullptr)
             renderElements (child->getChildren(), target, x + childX, y + childY);
     }
+}
+
+bool ZTBackground::isBakedAt (float w, float h) const noexcept
+{
+    return picture != nullptr && isBakeable (w, h) && picture->getImage().getWidth() == static_cast<int> (w + w)
+           && picture->getImage().getHeight() == static_cast<int> (h + h);
 }
 
 const juce::Image& ZTBackground::getCurrentImage() const noexcept

@@ -43,6 +43,9 @@ public:
 
     ZTDynamicImage* getPicture() const noexcept { return picture.get(); }
 
+    /** True when a picture was baked and bake (owner, w, h) would make one of the same pixel size. */
+    bool isBakedAt (float w, float h) const noexcept;
+
     Delegate* delegate = nullptr;
     juce::Colour fillColour { 0xff7f7f7f };
     juce::Image backgroundImage;

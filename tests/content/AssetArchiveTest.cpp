@@ -3,10 +3,14 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "editor/SoundTable.h"
+#include "storage/ArchiveAssets.h"
 #include "storage/ZTFileDataProvider.h"
+#include "storage/ZTStreamingUnarchiver.h"
 #include "storage/ZTUnarchiver.h"
+#include "writers/PngRowFilters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,6 +128,7 @@ protected:
 #ifndef TAMBRIX_ASSET_ARCHIVE
         GTEST_SKIP() << "this build packs no asset archive";
 #else
+        archiveFile = juce::File (TAMBRIX_ASSET_ARCHIVE);
         archive.setProvider (&files);
         ASSERT_TRUE (archive.open (TAMBRIX_ASSET_ARCHIVE)) << TAMBRIX_ASSET_ARCHIVE;
         ASSERT_TRUE (juce::File (TAMBRIX_ASSET_ARCHIVE).loadFileAsData (archiveBytes));
@@ -193,6 +198,7 @@ protected:
         return {};
     }
 
+    juce::File archiveFile;
     ZTFileDataProvider files;
     ZTUnarchiver archive;
     juce::MemoryBlock archiveBytes;
@@ -241,6 +247,51 @@ TEST_F (AssetArchiveTest, EachSoundPictureShowsTheRowItIsListedUnder)
             SCOPED_TRACE (name);
             EXPECT_EQ (pngTitle (name.toStdString()), row);
         }
+    }
+}
+
+TEST_F (AssetArchiveTest, EveryPictureIsStoredWithItsRowsUnfiltered)
+{
+    // Undoing row filters was most of the decoding the window does as it opens.
+    for (const auto& [name, picture] : expectedPictures())
+    {
+        SCOPED_TRACE (name);
+        unsigned size = 0;
+        const auto* bytes = archive.getEntry (name.c_str(), &size);
+        const auto types = PngRowFilters::getRowFilterTypes (bytes, size);
+        ASSERT_FALSE (types.isEmpty());
+        EXPECT_EQ (std::count (types.begin(), types.end(), 0), types.size());
+    }
+}
+
+TEST_F (AssetArchiveTest, TheEditorsReaderDecodesEveryPictureToTheFrameworksPixels)
+{
+    ZTStreamingUnarchiver reader { archiveFile };
+
+    for (const auto& [name, picture] : expectedPictures())
+    {
+        SCOPED_TRACE (name);
+        const auto expected = decode (name);
+        const auto image = loadArchiveImage (reader, name.c_str());
+        ASSERT_TRUE (image.isValid());
+        ASSERT_EQ (image.getBounds(), expected.getBounds());
+        EXPECT_EQ (image.getFormat(), expected.getFormat());
+
+        const juce::Image::BitmapData ours (image, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData theirs (expected, juce::Image::BitmapData::readOnly);
+        ASSERT_EQ (ours.pixelStride, theirs.pixelStride);
+        int numDifferentRows = 0;
+
+        // The stored (premultiplied) bytes, which is what drawing reads.
+        for (int y = 0; y < image.getHeight(); ++y)
+            numDifferentRows += std::memcmp (ours.getLinePointer (y),
+                                             theirs.getLinePointer (y),
+                                             static_cast<size_t> (image.getWidth() * ours.pixelStride))
+                                        != 0
+                                    ? 1
+                                    : 0;
+
+        EXPECT_EQ (numDifferentRows, 0);
     }
 }
 

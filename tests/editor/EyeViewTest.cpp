@@ -1,8 +1,10 @@
 #include "editor/EyeView.h"
+#include "support/RepaintCounter.h"
 #include "support/TestAssetArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -126,5 +128,69 @@ TEST (EyeViewTest, PaintsPictureIrisAndLidWithAndWithoutThePicture)
         EXPECT_EQ (openEye.getPixelAt (25, 20), juce::Colour (0xffff8b3d)) << "the open lid shows the warm iris";
 
         TestImages::saveForInspection (openEye, withPicture ? "eye-open" : "eye-open-no-picture");
+    }
+}
+
+TEST (EyeViewTest, RepaintsWhenWhatItDrawsChangesAndNotAtRest)
+{
+    EyeView eye;
+    eye.setBounds (0, 0, 50, 53);
+    eye.setVisible (true);
+    auto& repaints = RepaintCounter::install (eye);
+
+    struct Phase
+    {
+        float levelDb;
+        int numTicks;
+        const char* why;
+    };
+
+    // Each phase is long enough for the lid and the iris to come to rest.
+    const Phase phases[] = {
+        { -100.0f, 200, "silence from the start" }, { 0.0f, 1, "one full-scale tick" },
+        { -100.0f, 200, "silence after it" },       { -20.0f, 200, "a steady tone" },
+        { -100.0f, 200, "silence after the tone" },
+    };
+
+    for (const auto& phase : phases)
+    {
+        SCOPED_TRACE (phase.why);
+        auto numRepaints = 0;
+
+        for (int tick = 0; tick < phase.numTicks; ++tick)
+        {
+            const auto before = renderEye (eye);
+            const auto countBefore = repaints.getCount();
+            eye.setLevel (phase.levelDb);
+            const auto repainted = repaints.getCount() > countBefore;
+            numRepaints += repainted ? 1 : 0;
+
+            if (! repainted)
+            {
+                const auto after = renderEye (eye);
+                const juce::Image::BitmapData a (before, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData b (after, juce::Image::BitmapData::readOnly);
+                bool isSame = true;
+
+                for (int y = 0; y < before.getHeight() && isSame; ++y)
+                    isSame =
+                        std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.width * a.pixelStride))
+                        == 0;
+
+                ASSERT_TRUE (isSame) << "tick " << tick << " changed the drawing without a repaint";
+            }
+        }
+
+        EXPECT_GT (numRepaints, 0) << "the eye moved";
+
+        if (phase.numTicks == 1)
+            continue;
+
+        const auto atRest = repaints.getCount();
+
+        for (int tick = 0; tick < 60; ++tick)
+            eye.setLevel (phase.levelDb);
+
+        EXPECT_EQ (repaints.getCount(), atRest) << "an eye at rest asks for no repaint";
     }
 }

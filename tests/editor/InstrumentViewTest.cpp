@@ -135,6 +135,49 @@ TEST_F (InstrumentViewTest, SoundsOutsideTheTableSelectNothingShowNothingAndScro
     }
 }
 
+TEST_F (InstrumentViewTest, LoadsItsPicturesAndBakesItsPageWhenFirstShownNotWhenThePadIsLaidOut)
+{
+    auto archive = openArtwork();
+    setUpPad (3, *archive);
+    ASSERT_EQ (chooser().getBounds(), juce::Rectangle<int> (0, 0, 605, 400));
+
+    // Most choosers of a window are never opened; each baked page is 1210 x 800 pixels.
+    EXPECT_EQ (chooser().background.getPicture(), nullptr) << "a chooser never shown holds no page";
+    EXPECT_EQ (chooser().getSoundList().background.getPicture(), nullptr) << "nor a list picture";
+
+    const juce::String chooserPictures[] = { "tv_blixt.png",
+                                             "tv_testbild.png",
+                                             "instrument_settings_label.png",
+                                             "back_button.png",
+                                             SoundTable::getListIconName (0),
+                                             SoundTable::getLargePictureName (3) };
+
+    for (const auto& name : chooserPictures)
+        EXPECT_FALSE (archive->findImage (name).has_value()) << name << " is decoded before the chooser opens";
+
+    EXPECT_EQ (padPictureColour(), padColour (3)) << "the pad's own picture shows at once";
+
+    openChooser();
+
+    for (const auto& name : chooserPictures)
+        EXPECT_TRUE (archive->findImage (name).has_value()) << name << " is not decoded when the chooser opens";
+
+    EXPECT_EQ (largePictureColour(), largeColour (3));
+    EXPECT_EQ (chooser().getLamp().image.getWidth(), 54);
+    EXPECT_TRUE (chooser().getSoundList().getItem (0)->icon.isValid());
+    EXPECT_TRUE (chooser().getBackButton().normalImage.isValid());
+    const auto* page = chooser().background.getPicture();
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->getImage().getBounds(), juce::Rectangle<int> (0, 0, 1210, 800));
+    ASSERT_NE (chooser().getSoundList().background.getPicture(), nullptr);
+    EXPECT_EQ (chooser().getSoundList().background.getPicture()->getImage().getBounds(),
+               juce::Rectangle<int> (0, 0, 462, 412));
+
+    clickAt (chooser().getBackButton(), { 16.0f, 16.0f });
+    openChooser();
+    EXPECT_EQ (chooser().background.getPicture(), page) << "shown again at the same size, the page is not baked again";
+}
+
 TEST_F (InstrumentViewTest, LampFollowsTheFlashInWholeSteps)
 {
     auto archive = openArtwork();

@@ -61,4 +61,40 @@ TEST (SettledFilterBlockTest, MatchesThePlainFilterBitForBit)
 
     EXPECT_GT (block.settledBlocks, 0);
 }
+
+// The bytes that pad the framework's filter out to its size belong to no member, so nothing keeps them: a
+// settled filter whose padding came out otherwise (another allocation, another compiler's stores) is still
+// settled.
+TEST (SettledFilterBlockTest, TheFiltersPaddingDoesNotCount)
+{
+    juce::IIRFilter filter;
+    filter.setCoefficients (juce::IIRCoefficients::makeLowPass (48000.0, 300.0, 0.7));
+    SettledFilterBlock block;
+    std::vector<float> silence (256);
+
+    for (int k = 0; k < 400; ++k)
+    {
+        std::fill (silence.begin(), silence.end(), 0.0f);
+        block.process (filter, silence.data(), 256, true);
+    }
+
+    ASSERT_GT (block.settledBlocks, 0) << "the filter settles on silence";
+    const auto settledBefore = block.settledBlocks;
+
+    // Whatever lies past the filter's last member (its active flag) in the object.
+    auto* bytes = reinterpret_cast<unsigned char*> (&filter);
+    const auto padding = sizeof (juce::SpinLock) + sizeof (juce::IIRCoefficients) + 2 * sizeof (float) + sizeof (bool);
+    ASSERT_LT (padding, sizeof (filter)) << "no padding to write to";
+
+    for (int k = 0; k < 10; ++k)
+    {
+        for (auto i = padding; i < sizeof (filter); ++i)
+            bytes[i] = (unsigned char) (0x5a + 17 * k + (int) i);
+
+        std::fill (silence.begin(), silence.end(), 0.0f);
+        block.process (filter, silence.data(), 256, true);
+    }
+
+    EXPECT_EQ (block.settledBlocks, settledBefore + 10);
+}
 } // namespace

@@ -250,6 +250,7 @@ PY
         expect_status 2 "$bundle" --bare-display
         expect_status 2 "$bundle" --editor-shot "$work/x.png" --scale 9
         expect_status 2 "$bundle" --editor-until "$work/x" --editor-timeout 0
+        expect_status 2 "$bundle" --idle 0
         expect_status 1 "$work/missing.vst3"
         expect_status 1 "$bundle" --load-state "$work/missing.state"
         # A file the plug-in would ignore is an error, not a silent render of the start-up kit.
@@ -259,6 +260,14 @@ PY
         expect_status 1 "$bundle" --load-state "$work" --render "$work/x.wav"
         expect_status 1 "$bundle" --preset "$work/missing.tambrixpreset"
         expect_status 1 "$bundle" --render "$work/no/such/folder/x.wav"
+        ;;
+
+    idle)
+        # A headless stay reports the host's own CPU time and resident memory, and only that.
+        run_host "$bundle" --idle 0.2 > "$work/out.txt" || fail "the idle stay failed"
+        grep -qE '^idle: 0\.200 s, cpu [0-9]+\.[0-9]{3} s, resident [0-9]+\.[0-9] MB$' "$work/out.txt" \
+            || fail "unexpected report: $(cat "$work/out.txt")"
+        [ "$(wc -l < "$work/out.txt")" -eq 1 ] || fail "more than the idle line: $(cat "$work/out.txt")"
         ;;
 
     silence-without-instrument)

@@ -198,12 +198,13 @@ TEST_F (PresetManagerViewTest, SaveIsFadedForAUserPresetWhoseFileNameCannotBeSav
         const char* fileName;
         const char* shownName;
         const char* why;
+        bool windowsCanHoldIt;
     };
 
     const Case cases[] = {
-        { "~Draft.tambrixpreset", "~Draft", "a name starting with ~, copied in by hand" },
-        { "Kit..tambrixpreset", "Kit", "a trailing dot, which Windows drops" },
-        { "CON.tambrixpreset", "CON", "a device name on Windows" },
+        { "~Draft.tambrixpreset", "~Draft", "a name starting with ~, copied in by hand", true },
+        { "Kit..tambrixpreset", "Kit", "a trailing dot, which Windows drops", true },
+        { "CON.tambrixpreset", "CON", "a device name on Windows", false },
     };
 
     open();
@@ -212,6 +213,13 @@ TEST_F (PresetManagerViewTest, SaveIsFadedForAUserPresetWhoseFileNameCannotBeSav
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
+
+       #if JUCE_WINDOWS
+        // Such a file only reaches a Windows bank from another system; Windows itself cannot make it.
+        if (! c.windowsCanHoldIt)
+            continue;
+       #endif
+
         const auto file = writeUserPreset (c.fileName, 0.33f);
         library().scanBank (userBank);
         view().showBank (userBank);

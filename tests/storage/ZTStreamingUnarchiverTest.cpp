@@ -228,8 +228,99 @@ TEST_F (ZTStreamingUnarchiverTest, FontsComeFromTheirEntryWhichStaysCached)
     const auto font = loadArchiveFont (reader, "font.ttf");
     EXPECT_EQ (font.getTypefaceName(), "DejaVu Sans");
     EXPECT_EQ (reader.getNumCachedEntries(), 1);
+    EXPECT_EQ (loadArchiveFont (reader, "font.ttf").getTypefacePtr(), font.getTypefacePtr())
+        << "a second caller shares the typeface, and so its rendered glyphs";
 
     const auto defaultName = juce::Font().getTypefaceName();
     EXPECT_EQ (loadArchiveFont (reader, "missing.ttf").getTypefaceName(), defaultName);
     EXPECT_EQ (loadArchiveFont (reader, "junk.ttf").getTypefaceName(), defaultName) << "bytes that are not a font";
+}
+
+TEST_F (ZTStreamingUnarchiverTest, EachPictureIsDecodedOnceAndSharedByEveryCaller)
+{
+    ZTArchiveWriter writer;
+    writer.addEntry ("pic.png", TestImages::toPng (TestImages::solid (6, 4, juce::Colour (0xff336699))));
+    writer.addEntry ("junk", "not a picture at all", 20);
+    ZTStreamingUnarchiver reader (write ("shared.zta", writer));
+
+    const auto first = loadArchiveImage (reader, "pic.png");
+    const auto second = loadArchiveImage (reader, "pic.png");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelData(), second.getPixelData()) << "the second caller shares the first one's pixels";
+
+    for (const auto* name : { "junk", "missing", "junk", "missing" })
+        EXPECT_FALSE (loadArchiveImage (reader, name).isValid()) << name;
+
+    EXPECT_EQ (reader.getNumKeptImages(), 3) << "a picture that is missing or broken is not looked for again";
+    EXPECT_EQ (reader.getNumCachedEntries(), 0) << "the bytes still leave the cache once decoded";
+}
+
+TEST_F (ZTStreamingUnarchiverTest, ADamagedPictureIsAMissingPicture)
+{
+    const auto png = TestImages::toPng (TestImages::solid (40, 30, juce::Colour (0xff336699)));
+    const auto* bytes = static_cast<const char*> (png.getData());
+    const auto size = png.getSize();
+
+    auto flipped = png;
+    static_cast<uint8_t*> (flipped.getData())[size / 2] ^= 0x10;
+
+    auto truncatedData = png;
+    truncatedData.setSize (size - 16);
+    truncatedData.append (bytes + size - 12, 12);
+
+    struct Case
+    {
+        juce::MemoryBlock bytes;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { flipped, "one bit flipped in the image data" },
+        { juce::MemoryBlock (bytes, size / 2), "cut in half" },
+        { juce::MemoryBlock (bytes, size * 9 / 10), "cut to 90 %" },
+        { juce::MemoryBlock (bytes, 100), "cut to 100 bytes" },
+        { juce::MemoryBlock (bytes, 33), "the header alone" },
+        { truncatedData, "the image data's last bytes gone, the end chunk kept" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        ZTArchiveWriter writer;
+        writer.addEntry ("good.png", png);
+        writer.addEntry ("bad.png", c.bytes);
+        ZTStreamingUnarchiver reader (write ("damaged.zta", writer));
+
+        EXPECT_FALSE (loadArchiveImage (reader, "bad.png").isValid());
+        EXPECT_TRUE (loadArchiveImage (reader, "good.png").isValid()) << "the other pictures still load";
+    }
+}
+
+TEST_F (ZTStreamingUnarchiverTest, PicturesAndEntriesBeyondTheirLimitsAreRefused)
+{
+    const auto picture = [] (int width, int height)
+    { return TestImages::toPng (TestImages::solid (width, height, juce::Colours::red)); };
+
+    ZTArchiveWriter writer;
+    writer.addEntry ("4096x1.png", picture (4096, 1));
+    writer.addEntry ("4097x1.png", picture (4097, 1));
+    writer.addEntry ("1x4097.png", picture (1, 4097));
+
+    constexpr auto limit = static_cast<size_t> (ZTStreamingUnarchiver::maxEntrySize);
+    juce::MemoryBlock atTheLimit (limit, true), overTheLimit (limit + 1, true);
+    writer.addEntry ("at-limit", atTheLimit);
+    writer.addEntry ("over-limit", overTheLimit);
+    ZTStreamingUnarchiver reader (write ("limits.zta", writer));
+
+    EXPECT_EQ (loadArchiveImage (reader, "4096x1.png").getWidth(), 4096);
+    EXPECT_FALSE (loadArchiveImage (reader, "4097x1.png").isValid()) << "wider than 4096";
+    EXPECT_FALSE (loadArchiveImage (reader, "1x4097.png").isValid()) << "taller than 4096";
+
+    int size = 0;
+    EXPECT_NE (reader.getEntry ("at-limit", size), nullptr);
+    EXPECT_EQ (size, ZTStreamingUnarchiver::maxEntrySize);
+
+    size = 7;
+    EXPECT_EQ (reader.getEntry ("over-limit", size), nullptr) << "16 MiB and one byte";
+    EXPECT_EQ (size, 0);
 }

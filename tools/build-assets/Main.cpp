@@ -1,8 +1,11 @@
 // Packs the editor's pictures and font into the asset archive.
 // Usage: build-assets <output.zta> <picture folder> <font file>...
-// Every .png in the folder and every font is stored under its file name, sorted by name.
+// Every .png in the folder and every font is stored under its file name, sorted by name. The pictures are
+// stored with their rows unfiltered, which decode in well under half the time: the window decodes them as it
+// opens.
 
 #include "common/CommandLine.h"
+#include "writers/PngRowFilters.h"
 #include "writers/ZTArchiveWriter.h"
 
 #include <algorithm>
@@ -47,6 +50,19 @@ int main (int argc, char** argv)
         {
             std::cerr << "build-assets: cannot read " << file.getFullPathName() << "\n";
             return 1;
+        }
+
+        if (file.hasFileExtension ("png"))
+        {
+            auto unfiltered = PngRowFilters::removeRowFilters (data.getData(), data.getSize());
+
+            if (unfiltered.isEmpty())
+            {
+                std::cerr << "build-assets: " << file.getFullPathName() << " is not a PNG it can store\n";
+                return 1;
+            }
+
+            data = std::move (unfiltered);
         }
 
         if (! writer.addEntry (file.getFileName(), data))

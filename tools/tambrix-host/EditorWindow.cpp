@@ -53,6 +53,28 @@ EditorWindow::~EditorWindow()
     clearContentComponent();
 }
 
+double EditorWindow::waitForFirstPaint (double timeoutSeconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        // A plug-in paints into a child window of its own, so only the display knows when it has.
+        if (auto* peer = getPeer())
+        {
+            juce::String error;
+            const auto centre = grabWindow (peer->getNativeHandle(), error, { getWidth() / 2, getHeight() / 2, 1, 1 });
+
+            if (centre.isValid() && centre.getPixelAt (0, 0) != juce::Colours::black)
+                return juce::Time::getMillisecondCounterHiRes();
+        }
+    }
+
+    return 0.0;
+}
+
 void EditorWindow::closeButtonPressed()
 {
     closeRequested = true;

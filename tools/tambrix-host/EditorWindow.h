@@ -29,6 +29,12 @@ public:
     /** The native handle of the window's peer as a number (the X window id on Linux), or 0. */
     juce::uint64 getWindowId() const;
 
+    /** Runs the message loop until the display shows the window's centre pixel other than black (the window's
+        own colour, which the editor paints over), reading it about every millisecond. Returns
+        juce::Time::getMillisecondCounterHiRes() at that moment, or 0 after timeoutSeconds.
+    */
+    double waitForFirstPaint (double timeoutSeconds);
+
 private:
     bool closeRequested = false;
 

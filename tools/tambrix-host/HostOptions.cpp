@@ -248,6 +248,18 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
             options.createsWindowManagerAtoms = false;
             isEditorOptionGiven = true;
         }
+        else if (argument == "--idle")
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseReal (value, options.idleSeconds) || options.idleSeconds <= 0.0
+                || options.idleSeconds > HostOptions::maxSeconds)
+            {
+                error = "--idle must be a time in seconds from 0 to " + juce::String (HostOptions::maxSeconds);
+                return false;
+            }
+        }
         else if (argument == "--load-state")
         {
             if (! takeValue (options.loadStatePath))
@@ -307,7 +319,7 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
         return false;
     }
 
-    if (! isRender && options.saveStatePath.isEmpty() && ! options.isEditorRequested())
+    if (! isRender && options.saveStatePath.isEmpty() && ! options.isEditorRequested() && options.idleSeconds < 0.0)
         options.showInfo = true;
 
     return true;
@@ -361,6 +373,13 @@ Options:
                              first creates the atoms a window manager would
                              (WM_PROTOCOLS, WM_STATE, ...), which a display where
                              no window manager has run lacks
+  --idle S                   stay S seconds with nothing playing, then print
+                             "idle: S s, cpu C s, resident R MB" (the CPU time
+                             the host used over the stay and its resident
+                             memory): with the editor options once the window
+                             has painted, then also "editor open: T ms", from
+                             the request for the editor to its first paint;
+                             otherwise after the settings
 
 The render summary (frames, peaks, non-finite samples) goes to standard output.
 

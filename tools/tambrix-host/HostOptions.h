@@ -61,6 +61,7 @@ struct HostOptions
         manager would, as many third-party hosts don't, and the plug-in must get by on its own.
     */
     bool createsWindowManagerAtoms = true;
+    double idleSeconds = -1.0; // negative: no idle stay
 };
 
 /** Parses the arguments after the program name. On failure returns false and describes the problem in error. */

@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 #include "PluginSession.h"
+#include "ProcessUsage.h"
 #include "WindowGrab.h"
 #include "common/CommandLine.h"
 
@@ -51,6 +52,9 @@ int run (const HostOptions& options)
 
     if (options.isEditorRequested() && ! session.showEditor (options, std::cout, error))
         return fail (error, failure);
+
+    if (! options.isEditorRequested() && options.idleSeconds > 0.0)
+        stayIdleAndReport (options.idleSeconds, std::cout);
 
     if (options.showInfo)
         session.printDescription (std::cout);

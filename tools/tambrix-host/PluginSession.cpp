@@ -2,6 +2,7 @@
 
 #include "EditorWindow.h"
 #include "FloatWavWriter.h"
+#include "ProcessUsage.h"
 #include "presets/PresetLibrary.h"
 #include "processor/StateBlock.h"
 
@@ -317,6 +318,7 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         return false;
     }
 
+    const auto requestTime = juce::Time::getMillisecondCounterHiRes();
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
 
     if (editor == nullptr)
@@ -339,6 +341,9 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         if (! juce::approximatelyEqual (scale, 1.0f))
             editor->setScaleFactor (scale);
 
+        // Timed only when asked: the wait polls the display.
+        const auto firstPaintTime =
+            options.idleSeconds > 0.0 ? window.waitForFirstPaint (options.editorTimeoutSeconds) : 0.0;
         const auto shot = window.waitUntilPainted (expectedSize, options.editorTimeoutSeconds, error);
         isOk = shot.isValid();
 
@@ -346,6 +351,18 @@ bool PluginSession::showEditor (const HostOptions& options, std::ostream& out, j
         {
             out << "editor window: " << window.getWindowId() << ' ' << shot.getWidth() << 'x' << shot.getHeight()
                 << std::endl;
+        }
+
+        if (isOk && options.idleSeconds > 0.0 && firstPaintTime == 0.0)
+        {
+            error = "the editor did not paint within " + juce::String (options.editorTimeoutSeconds) + " s";
+            isOk = false;
+        }
+
+        if (isOk && options.idleSeconds > 0.0)
+        {
+            out << "editor open: " << juce::String (firstPaintTime - requestTime, 1) << " ms" << std::endl;
+            stayIdleAndReport (options.idleSeconds, out);
         }
 
         if (isOk && options.editorShotPath.isNotEmpty())

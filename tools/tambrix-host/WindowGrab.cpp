@@ -11,7 +11,7 @@
 #include <memory>
 
 #if JUCE_WINDOWS
-juce::Image grabWindow (void* nativeHandle, juce::String& error)
+juce::Image grabWindow (void* nativeHandle, juce::String& error, juce::Rectangle<int> area)
 {
     auto* window = static_cast<HWND> (nativeHandle);
     RECT client {};
@@ -22,10 +22,13 @@ juce::Image grabWindow (void* nativeHandle, juce::String& error)
         return {};
     }
 
-    POINT origin { 0, 0 };
+    const juce::Rectangle<int> whole (static_cast<int> (client.right - client.left),
+                                      static_cast<int> (client.bottom - client.top));
+    const auto part = area.isEmpty() ? whole : area.getIntersection (whole);
+    POINT origin { part.getX(), part.getY() };
     ClientToScreen (window, &origin);
-    const auto width = static_cast<int> (client.right - client.left);
-    const auto height = static_cast<int> (client.bottom - client.top);
+    const auto width = part.getWidth();
+    const auto height = part.getHeight();
 
     if (width <= 0 || height <= 0)
     {
@@ -146,7 +149,7 @@ void prepareDisplayForWindows()
     XSync (display.get(), False);
 }
 
-juce::Image grabWindow (void* nativeHandle, juce::String& error)
+juce::Image grabWindow (void* nativeHandle, juce::String& error, juce::Rectangle<int> area)
 {
     // A connection of our own: the framework's is private to it, and the server's copy is the same.
     std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
@@ -173,12 +176,21 @@ juce::Image grabWindow (void* nativeHandle, juce::String& error)
         return {};
     }
 
+    const juce::Rectangle<int> whole (attributes.width, attributes.height);
+    const auto part = area.isEmpty() ? whole : area.getIntersection (whole);
+
+    if (part.isEmpty())
+    {
+        error = "the area lies outside the window";
+        return {};
+    }
+
     std::unique_ptr<XImage, ImageDestroyer> pixels (XGetImage (display.get(),
                                                                window,
-                                                               0,
-                                                               0,
-                                                               static_cast<unsigned int> (attributes.width),
-                                                               static_cast<unsigned int> (attributes.height),
+                                                               part.getX(),
+                                                               part.getY(),
+                                                               static_cast<unsigned int> (part.getWidth()),
+                                                               static_cast<unsigned int> (part.getHeight()),
                                                                AllPlanes,
                                                                ZPixmap));
 
@@ -189,12 +201,12 @@ juce::Image grabWindow (void* nativeHandle, juce::String& error)
     }
 
     const Channel red (pixels->red_mask), green (pixels->green_mask), blue (pixels->blue_mask);
-    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    juce::Image image (juce::Image::RGB, part.getWidth(), part.getHeight(), false);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
 
-    for (int y = 0; y < attributes.height; ++y)
+    for (int y = 0; y < part.getHeight(); ++y)
     {
-        for (int x = 0; x < attributes.width; ++x)
+        for (int x = 0; x < part.getWidth(); ++x)
         {
             const auto pixel = XGetPixel (pixels.get(), x, y);
             data.setPixelColour (x, y, juce::Colour (red.read (pixel), green.read (pixel), blue.read (pixel)));
