@@ -214,11 +214,11 @@ TEST_F (PresetManagerViewTest, SaveIsFadedForAUserPresetWhoseFileNameCannotBeSav
     {
         SCOPED_TRACE (c.why);
 
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         // Such a file only reaches a Windows bank from another system; Windows itself cannot make it.
         if (! c.windowsCanHoldIt)
             continue;
-       #endif
+#endif
 
         const auto file = writeUserPreset (c.fileName, 0.33f);
         library().scanBank (userBank);
