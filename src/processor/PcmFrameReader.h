@@ -64,32 +64,26 @@ template <bool isStereo>
             : l;
 }
 
-/** The frames at the rising positions p0 .. p3, one per lane of l and r, with readFrame's arithmetic lane by
-    lane. False (and nothing written) when one of them would need readFrame's clamp or lies before the sample.
+/** The frames of a sample's PCM data (SampleData::pcmFrames) at the single-precision positions in p, one per lane
+    of l and r, with readFrame's arithmetic lane by lane. Each position must lie in [0, frameCount - 1): no lane
+    needs readFrame's clamp.
 */
 template <bool isStereo>
-[[gnu::always_inline]] inline bool
-readFourFrames (const SampleData& sample, double p0, double p1, double p2, double p3, __m128& l, __m128& r) noexcept
+[[gnu::always_inline]] inline void readFourAt (const std::uint8_t* bytes, __m128 p, __m128& l, __m128& r) noexcept
 {
-    const auto p = _mm_movelh_ps (_mm_cvtpd_ps (_mm_setr_pd (p0, p1)), _mm_cvtpd_ps (_mm_setr_pd (p2, p3)));
     const auto index = _mm_cvttps_epi32 (p);
-    alignas (16) std::int32_t i[4];
+    alignas (16) std::uint32_t i[4]; // none negative
     _mm_store_si128 (reinterpret_cast<__m128i*> (i), index);
-
-    // Rounding and truncation keep the order: the first index is the smallest, the last the largest.
-    if (i[0] < 0 || i[3] > sample.frameCount - 2)
-        return false;
 
     const auto f = _mm_sub_ps (p, _mm_cvtepi32_ps (index));
     const auto oneMinusF = _mm_sub_ps (_mm_set1_ps (1.0f), f);
-    const auto* bytes = sample.pcmFrames;
 
     if constexpr (isStereo)
     {
         // Each frame's left and right and the next frame's, as four 32-bit lanes, then transposed into
         // (this left, this right, next left, next right) across the four frames.
         const auto widen = [] (__m128i x) { return _mm_srai_epi32 (_mm_unpacklo_epi16 (x, x), 16); };
-        const auto load = [&] (int frame)
+        const auto load = [&] (std::uint32_t frame)
         {
             return _mm_castsi128_ps (
                 widen (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (bytes + 4 * (std::size_t) frame))));
@@ -114,7 +108,24 @@ readFourFrames (const SampleData& sample, double p0, double p1, double p2, doubl
         l = _mm_add_ps (_mm_mul_ps (thisValue, oneMinusF), _mm_mul_ps (nextValue, f));
         r = l;
     }
+}
 
+/** The frames at the rising positions p0 .. p3, one per lane of l and r, with readFrame's arithmetic lane by
+    lane. False (and nothing written) when one of them would need readFrame's clamp or lies before the sample.
+*/
+template <bool isStereo>
+[[gnu::always_inline]] inline bool
+readFourFrames (const SampleData& sample, double p0, double p1, double p2, double p3, __m128& l, __m128& r) noexcept
+{
+    const auto p = _mm_movelh_ps (_mm_cvtpd_ps (_mm_setr_pd (p0, p1)), _mm_cvtpd_ps (_mm_setr_pd (p2, p3)));
+    alignas (16) std::int32_t i[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (i), _mm_cvttps_epi32 (p));
+
+    // Rounding and truncation keep the order: the first index is the smallest, the last the largest.
+    if (i[0] < 0 || i[3] > sample.frameCount - 2)
+        return false;
+
+    readFourAt<isStereo> (sample.pcmFrames, p, l, r);
     return true;
 }
 } // namespace PcmFrameReader

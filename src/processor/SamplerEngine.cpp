@@ -5,10 +5,21 @@
 
 #include <algorithm>
 
+namespace
+{
+/** A mono voice's frames [range.first, range.end) as interleaved stereo, both channels the same value. */
+void spreadMono (const float* mono, float* stereo, SamplerVoice::FrameRange range) noexcept
+{
+    for (int k = range.first; k < range.end; ++k)
+        stereo[2 * k] = stereo[2 * k + 1] = mono[k];
+}
+} // namespace
+
 SamplerEngine::SamplerEngine()
     : cleanBus ((size_t) (2 * maxBlockSize)), reverbSendLeft ((size_t) maxBlockSize),
       reverbSendRight ((size_t) maxBlockSize), dirtSendLeft ((size_t) maxBlockSize),
-      dirtSendRight ((size_t) maxBlockSize), voiceFrames ((size_t) (numVoices * 2 * chunkFrames))
+      dirtSendRight ((size_t) maxBlockSize), voiceFrames ((size_t) (numVoices * 2 * chunkFrames)),
+      monoFrames ((size_t) (numVoices * chunkFrames))
 {
 }
 
@@ -124,35 +135,47 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
 
     SamplerVoice::FrameRange ranges[numVoices];
     float* frames[numVoices];
+    float* shaped[numVoices]; // a mono voice's own frames, a value per frame; a stereo voice's are its frames
 
     for (int v = 0; v < numActive; ++v)
+    {
         frames[v] = voiceFrames.data() + (size_t) (v * 2 * chunkFrames);
+        shaped[v] = activeVoices[v]->isMono() ? monoFrames.data() + (size_t) (v * chunkFrames) : frames[v];
+    }
 
     for (int offset = 0; offset < numFrames; offset += chunkFrames)
     {
         const auto n = std::min (chunkFrames, numFrames - offset);
 
         for (int v = 0; v < numActive; ++v)
-            ranges[v] = activeVoices[v]->renderShaped (n, frames[v]);
+            ranges[v] = activeVoices[v]->renderShaped (n, shaped[v]);
 
         // Voices sounding through the whole chunk go four or two at a time (mono ones four at a time among
         // themselves first); the others alone.
         SamplerVoice* full[numVoices];
         float* fullFrames[numVoices];
         SamplerVoice* mono[numVoices];
-        float* monoFrames[numVoices];
+        const float* monoShaped[numVoices];
+        float* monoFiltered[numVoices];
         int numFull = 0, numMono = 0;
 
         for (int v = 0; v < numActive; ++v)
         {
             const auto isFull = ranges[v].first == 0 && ranges[v].end == n;
+            const auto isMono = activeVoices[v]->isMono();
 
-            if (isFull && activeVoices[v]->isMono())
+            if (isFull && isMono)
             {
                 mono[numMono] = activeVoices[v];
-                monoFrames[numMono++] = frames[v];
+                monoShaped[numMono] = shaped[v];
+                monoFiltered[numMono++] = frames[v];
+                continue;
             }
-            else if (isFull)
+
+            if (isMono)
+                spreadMono (shaped[v], frames[v], ranges[v]);
+
+            if (isFull)
             {
                 full[numFull] = activeVoices[v];
                 fullFrames[numFull++] = frames[v];
@@ -166,15 +189,16 @@ void SamplerEngine::renderBlock (int numFrames) noexcept
         int m = 0;
 
         for (; m + 8 <= numMono; m += 8)
-            ShelfBank::filterMonoGroups<2> (mono + m, monoFrames + m, { 0, n });
+            ShelfBank::filterMonoGroups<2> (mono + m, monoShaped + m, monoFiltered + m, { 0, n });
 
         for (; m + 4 <= numMono; m += 4)
-            ShelfBank::filterMonoGroups<1> (mono + m, monoFrames + m, { 0, n });
+            ShelfBank::filterMonoGroups<1> (mono + m, monoShaped + m, monoFiltered + m, { 0, n });
 
         for (; m < numMono; ++m)
         {
+            spreadMono (monoShaped[m], monoFiltered[m], { 0, n });
             full[numFull] = mono[m];
-            fullFrames[numFull++] = monoFrames[m];
+            fullFrames[numFull++] = monoFiltered[m];
         }
 
         int f = 0;

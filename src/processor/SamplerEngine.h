@@ -132,9 +132,10 @@ private:
     float sampleRate = 44100.0f;
     std::vector<float> cleanBus, reverbSendLeft, reverbSendRight, dirtSendLeft, dirtSendRight;
 
-    // Per-voice frames of one chunk of a block, shaped and then filtered in place (interleaved stereo).
-    static constexpr int chunkFrames = 256;
-    std::vector<float> voiceFrames;
+    // Per-voice frames of one chunk of a block, shaped and then filtered in place (interleaved stereo); a mono
+    // voice's shaped frames go to its slot of monoFrames (a value per frame) first.
+    static constexpr int chunkFrames = 512;
+    std::vector<float> voiceFrames, monoFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerEngine)
 };

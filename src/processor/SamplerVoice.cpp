@@ -3,6 +3,7 @@
 #include "processor/PcmFrameReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -102,7 +103,7 @@ void SamplerVoice::stop() noexcept
 }
 
 template <SamplerVoice::Format fmt>
-bool SamplerVoice::nextShapedFrame (float& left, float& right) noexcept
+bool SamplerVoice::nextShapedFrame (float* out) noexcept
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
     constexpr auto isStereo = fmt == Format::pcmStereo || fmt == Format::compressedStereo;
@@ -119,10 +120,11 @@ bool SamplerVoice::nextShapedFrame (float& left, float& right) noexcept
         position += (double) rate;
     }
 
-    return finishFrame (l, r, left, right);
+    return finishFrame<isStereo> (l, r, out);
 }
 
-bool SamplerVoice::finishFrame (float l, float r, float& left, float& right) noexcept
+template <bool isStereo>
+bool SamplerVoice::finishFrame (float l, float r, float* out) noexcept
 {
     const auto frameCount = sample->frameCount;
 
@@ -148,8 +150,10 @@ bool SamplerVoice::finishFrame (float l, float r, float& left, float& right) noe
         }
     }
 
-    left = l;
-    right = r;
+    out[0] = l;
+
+    if constexpr (isStereo)
+        out[1] = r;
 
     if (position >= (double) (frameCount - 1))
     {
@@ -174,28 +178,32 @@ bool SamplerVoice::renderFrame (float& left, float& right) noexcept
     }
 
     bool isStillPlaying = false;
+    float frame[2] {};
 
     switch (format)
     {
         case Format::pcmMono:
-            isStillPlaying = nextShapedFrame<Format::pcmMono> (left, right);
+            isStillPlaying = nextShapedFrame<Format::pcmMono> (frame);
+            frame[1] = frame[0];
             break;
         case Format::pcmStereo:
-            isStillPlaying = nextShapedFrame<Format::pcmStereo> (left, right);
+            isStillPlaying = nextShapedFrame<Format::pcmStereo> (frame);
             break;
         case Format::compressedMono:
-            isStillPlaying = nextShapedFrame<Format::compressedMono> (left, right);
+            isStillPlaying = nextShapedFrame<Format::compressedMono> (frame);
+            frame[1] = frame[0];
             break;
         case Format::compressedStereo:
-            isStillPlaying = nextShapedFrame<Format::compressedStereo> (left, right);
+            isStillPlaying = nextShapedFrame<Format::compressedStereo> (frame);
             break;
     }
 
-    left = highShelfLeft.process (lowShelfLeft.process (left) * panLeft);
-    right = highShelfRight.process (lowShelfRight.process (right) * panRight);
+    left = highShelfLeft.process (lowShelfLeft.process (frame[0]) * panLeft);
+    right = highShelfRight.process (lowShelfRight.process (frame[1]) * panRight);
     return isStillPlaying;
 }
 
+template <bool isStereo>
 void SamplerVoice::finishFourFrames (__m128 l, __m128 r, float* out) noexcept
 {
     if (transientRemaining > 0.0f)
@@ -219,11 +227,12 @@ void SamplerVoice::finishFourFrames (__m128 l, __m128 r, float* out) noexcept
                         _mm_mul_ps (_mm_div_ps (counted, _mm_set1_ps (transientLength)), _mm_set1_ps (transientDepth)));
         const auto running = _mm_cmpgt_ps (counted, _mm_setzero_ps());
         l = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (l, g)), _mm_andnot_ps (running, l));
-        r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
+
+        if constexpr (isStereo)
+            r = _mm_or_ps (_mm_and_ps (running, _mm_mul_ps (r, g)), _mm_andnot_ps (running, r));
     }
 
-    _mm_storeu_ps (out, _mm_unpacklo_ps (l, r));
-    _mm_storeu_ps (out + 4, _mm_unpackhi_ps (l, r));
+    storeFourFrames<isStereo> (l, r, out);
 }
 
 template <SamplerVoice::Format fmt>
@@ -244,15 +253,68 @@ bool SamplerVoice::nextFourPcmFrames (float* out) noexcept
     if (! PcmFrameReader::readFourFrames<isStereo> (*sample, p0, p1, p2, p3, l, r))
         return false;
 
-    finishFourFrames (l, r, out);
+    finishFourFrames<isStereo> (l, r, out);
     position = p4;
     return true;
+}
+
+template <SamplerVoice::Format fmt>
+int SamplerVoice::renderPcmRun (float* shaped, int count) noexcept
+{
+    constexpr auto isStereo = fmt == Format::pcmStereo;
+    constexpr auto channels = isStereo ? 2 : 1;
+
+    if (count < 4 || transientRemaining > 0.0f)
+        return 0;
+
+    // The rate is a float: a whole number of units of its last bit (2^(e - 23) for exponent e, 2^-149 below the
+    // normal range). While the position is a whole number of units too and every sum stays below 2^53 of them,
+    // each running sum is exact, and so is start + j x rate.
+    const auto step = (double) rate;
+    std::uint32_t rateBits = 0;
+    std::memcpy (&rateBits, &rate, sizeof (rateBits));
+    const auto biasedExponent = (int) ((rateBits >> 23) & 0xffu);
+    const auto unitBits = (std::uint64_t) ((biasedExponent > 0 ? biasedExponent : 1) - 150 + 1023) << 52;
+    double unit = 0.0;
+    std::memcpy (&unit, &unitBits, sizeof (unit));
+    const auto startUnits = position / unit;
+    const auto endUnits = startUnits + (double) count * (step / unit);
+
+    if (! (position >= 0.0) || startUnits != std::floor (startUnits) || ! (endUnits < 9007199254740992.0))
+        return 0;
+
+    // Exact, so the checks of every frame come down to those of the last: the positions rise.
+    const auto end = position + (double) count * step;
+    const auto lastRead = position + (double) (count - 1) * step;
+
+    if (fadesOrEndsBy (end) || (double) (float) lastRead >= (double) (sample->frameCount - 1))
+        return 0;
+
+    const auto* bytes = sample->pcmFrames;
+    auto from = _mm_set1_pd (position);
+    const auto steps01 = _mm_setr_pd (0.0, step);
+    const auto steps23 = _mm_setr_pd (2.0 * step, 3.0 * step);
+    const auto steps4 = _mm_set1_pd (4.0 * step);
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const auto p =
+            _mm_movelh_ps (_mm_cvtpd_ps (_mm_add_pd (from, steps01)), _mm_cvtpd_ps (_mm_add_pd (from, steps23)));
+        from = _mm_add_pd (from, steps4);
+        __m128 l, r;
+        PcmFrameReader::readFourAt<isStereo> (bytes, p, l, r);
+        storeFourFrames<isStereo> (l, r, shaped + channels * j);
+    }
+
+    position = end;
+    return count;
 }
 
 template <SamplerVoice::Format fmt>
 int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 {
     constexpr auto isStereo = fmt == Format::compressedStereo;
+    constexpr auto channels = isStereo ? 2 : 1;
 
     // Where each frame reads, as the frame-by-frame loop advances: the same running sum, four to a step so that
     // the loop's own counting and branching come a quarter as often.
@@ -294,7 +356,7 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
 
         __m128 l, r;
         run.template interpolateFour<isStereo> (at, l, r);
-        finishFourFrames (l, r, shaped + 2 * j);
+        finishFourFrames<isStereo> (l, r, shaped + channels * j);
     }
 
     // Nothing in the four-frame loop reads the position, so it moves once.
@@ -307,7 +369,7 @@ int SamplerVoice::renderCompressedRun (float* shaped, int count) noexcept
         float l, r;
         run.template interpolate<isStereo> (position, l, r);
 
-        if (! finishFrame (l, r, shaped[2 * j], shaped[2 * j + 1]))
+        if (! finishFrame<isStereo> (l, r, shaped + channels * j))
             return j + 1;
     }
 
@@ -318,6 +380,7 @@ template <SamplerVoice::Format fmt>
 int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept
 {
     constexpr auto isCompressed = fmt == Format::compressedMono || fmt == Format::compressedStereo;
+    constexpr auto channels = fmt == Format::pcmStereo || fmt == Format::compressedStereo ? 2 : 1;
     auto voice = *this;
     const auto isForward = rate > 0.0f && rate <= std::numeric_limits<float>::max();
 
@@ -330,7 +393,7 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
                 constexpr auto maxRunFrames = CompressedFrameReader::maxRunFrames;
                 const auto count = numFrames - k < maxRunFrames ? numFrames - k : maxRunFrames;
 
-                if (const auto done = voice.template renderCompressedRun<fmt> (shaped + 2 * k, count); done > 0)
+                if (const auto done = voice.template renderCompressedRun<fmt> (shaped + channels * k, count); done > 0)
                 {
                     k += done;
 
@@ -346,7 +409,18 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
         }
         else
         {
-            if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + 2 * k))
+            // One stretch to the end of the chunk when nothing in it needs a check, else four frames at a time.
+            if (isForward && k == firstFrame)
+            {
+                if (const auto done = voice.template renderPcmRun<fmt> (shaped + channels * k, (numFrames - k) & ~3);
+                    done > 0)
+                {
+                    k += done;
+                    continue;
+                }
+            }
+
+            if (isForward && k + 4 <= numFrames && voice.template nextFourPcmFrames<fmt> (shaped + channels * k))
             {
                 k += 4;
                 continue;
@@ -359,7 +433,7 @@ int SamplerVoice::renderShapedFrames (int firstFrame, int numFrames, float* shap
 
         for (; k < stop; ++k)
         {
-            if (! voice.template nextShapedFrame<fmt> (shaped[2 * k], shaped[2 * k + 1]))
+            if (! voice.template nextShapedFrame<fmt> (shaped + channels * k))
             {
                 *this = voice;
                 return k + 1;

@@ -22,7 +22,8 @@ struct SamplerBuses
 
     The engine renders a block in three stages: renderShaped, then ShelfBank's shelves across up to eight
     voices at once, then addToBuses. Both readers deliver four frames at a time wherever no frame fades, ends or
-    needs a clamp. renderFrame is the plain frame-by-frame reference those stages must match to the bit.
+    needs a clamp, and a PCM chunk with none of that in it goes in one stretch without any check per frame.
+    renderFrame is the plain frame-by-frame reference those stages must match to the bit.
 
     Audio thread only; nothing here allocates or locks. The sample is owned by the engine and must outlive the
     note.
@@ -63,9 +64,10 @@ public:
     };
 
     /** Block rendering in three stages (this, ShelfBank, addToBuses), which together give the buses the same
-        sums as calling renderFrame once per frame (the engine runs them chunk by chunk). Stage one: waits out the start delay and writes the
-        frames before the shelves (transient and decay applied), interleaved, from shaped[2 * first] on; end is
-        below numFrames when the voice ends within the chunk.
+        sums as calling renderFrame once per frame (the engine runs them chunk by chunk). Stage one: waits out the
+        start delay and writes the frames before the shelves (transient and decay applied) from frame first on:
+        a stereo voice interleaved from shaped[2 * first], a mono one a value per frame from shaped[first] (its
+        right channel is the same value). end is below numFrames when the voice ends within the chunk.
     */
     FrameRange renderShaped (int numFrames, float* shaped) noexcept;
 
@@ -126,17 +128,18 @@ private:
         than going through memory every frame (the compiler does not inline the compressed formats by itself).
     */
     template <Format format>
-    [[gnu::always_inline]] inline bool nextShapedFrame (float& left, float& right) noexcept;
+    [[gnu::always_inline]] inline bool nextShapedFrame (float* out) noexcept;
 
-    /** Transient and decay on one interpolated frame, written to left and right; false when the voice ends
-        with it.
+    /** Transient and decay on one interpolated frame, written to out[0] (and out[1] for stereo; a mono frame has
+        r = l); false when the voice ends with it.
     */
-    [[gnu::always_inline]] inline bool finishFrame (float l, float r, float& left, float& right) noexcept;
+    template <bool isStereo>
+    [[gnu::always_inline]] inline bool finishFrame (float l, float r, float* out) noexcept;
 
     template <Format format>
     int renderShapedFrames (int firstFrame, int numFrames, float* shaped) noexcept;
 
-    /** Up to count compressed frames into shaped[0 .. 2 count - 1], with every sample frame they read decoded
+    /** Up to count compressed frames into shaped (laid out as renderShaped's), with every sample frame they read decoded
         first in one tight loop, then interpolated and shaped as nextShapedFrame does it. Returns the frames
         delivered (fewer than count when the voice ends with the last of them), or 0 with nothing done when the
         positions leave the run's bounds. Only for a rate from 0 (exclusive) to CompressedFrameReader::maxRunRate.
@@ -145,9 +148,27 @@ private:
     int renderCompressedRun (float* shaped, int count) noexcept;
 
     /** The transient on four interpolated frames (l and r hold one frame per lane), as finishFrame applies it
-        frame by frame, then the frames interleaved into out[0 .. 7]. For frames that neither fade nor end.
+        frame by frame, then the frames stored as storeFourFrames does. For frames that neither fade nor end.
     */
+    template <bool isStereo>
     [[gnu::always_inline]] inline void finishFourFrames (__m128 l, __m128 r, float* out) noexcept;
+
+    /** Four frames (one per lane) into out: interleaved into out[0 .. 7] for stereo, l alone into out[0 .. 3]
+        for mono.
+    */
+    template <bool isStereo>
+    [[gnu::always_inline]] static void storeFourFrames (__m128 l, __m128 r, float* out) noexcept
+    {
+        if constexpr (isStereo)
+        {
+            _mm_storeu_ps (out, _mm_unpacklo_ps (l, r));
+            _mm_storeu_ps (out + 4, _mm_unpackhi_ps (l, r));
+        }
+        else
+        {
+            _mm_storeu_ps (out, l);
+        }
+    }
 
     /** True when a frame read at a position up to lastPosition may need the decay fade or end the voice, the
         two things finishFrame does that the four-frame paths leave out.
@@ -158,12 +179,21 @@ private:
                || (decayAmount < 1.0f && lastPosition > unshapedFrames);
     }
 
-    /** Four PCM frames into out[0 .. 7] with nextShapedFrame's arithmetic, lane by lane, when none of them
+    /** Four PCM frames into out (laid out as renderShaped's) with nextShapedFrame's arithmetic, lane by lane, when none of them
         needs the decay fade, the end of the sample or the clamp of the read index; false (and nothing done)
         otherwise. Only for a positive, finite rate.
     */
     template <Format format>
     [[gnu::always_inline]] inline bool nextFourPcmFrames (float* out) noexcept;
+
+    /** count PCM frames (a multiple of 4) into shaped (laid out as renderShaped's), four at a time with nextFourPcmFrames's
+        arithmetic, when the whole stretch needs none of its checks: no attack shaping left, no frame that fades,
+        ends or needs the clamp of the read index, and read positions that are exact multiples of the rate's
+        last bit, so that start + j x rate is the running sum itself. All of it is checked once; returns count,
+        or 0 with nothing done. Only for a positive, finite rate.
+    */
+    template <Format format>
+    int renderPcmRun (float* shaped, int count) noexcept;
 
     BiquadSection lowShelfLeft, lowShelfRight;
     BiquadSection highShelfLeft, highShelfRight;

@@ -1,5 +1,7 @@
 #include "processor/ShelfBank.h"
 
+#include <algorithm>
+
 namespace
 {
 /** The four sections of one shelf stage for two voices: lanes (first left, first right, second left, second
@@ -104,6 +106,13 @@ void storePair (float* first, float* second, int k, __m128 y) noexcept
     if (second != nullptr)
         _mm_storeh_pd (reinterpret_cast<double*> (second + 2 * k), _mm_castps_pd (y));
 }
+
+/** storePair for two voices. */
+void storeBoth (float* first, float* second, int k, __m128 y) noexcept
+{
+    _mm_store_sd (reinterpret_cast<double*> (first + 2 * k), _mm_castps_pd (y));
+    _mm_storeh_pd (reinterpret_cast<double*> (second + 2 * k), _mm_castps_pd (y));
+}
 } // namespace
 
 void ShelfBank::filterPair (SamplerVoice& first,
@@ -149,8 +158,8 @@ void ShelfBank::filterGroups (SamplerVoice* const* voices,
         {
             const auto y1 = one.process (loadPair (frames[0], frames[1], k));
             const auto y2 = two.process (loadPair (frames[2], frames[3], k));
-            storePair (frames[0], frames[1], k, y1);
-            storePair (frames[2], frames[3], k, y2);
+            storeBoth (frames[0], frames[1], k, y1);
+            storeBoth (frames[2], frames[3], k, y2);
         }
     }
     else
@@ -163,16 +172,17 @@ void ShelfBank::filterGroups (SamplerVoice* const* voices,
             const auto y2 = two.process (loadPair (frames[2], frames[3], k));
             const auto y3 = three.process (loadPair (frames[4], frames[5], k));
             const auto y4 = four.process (loadPair (frames[6], frames[7], k));
-            storePair (frames[0], frames[1], k, y1);
-            storePair (frames[2], frames[3], k, y2);
-            storePair (frames[4], frames[5], k, y3);
-            storePair (frames[6], frames[7], k, y4);
+            storeBoth (frames[0], frames[1], k, y1);
+            storeBoth (frames[2], frames[3], k, y2);
+            storeBoth (frames[4], frames[5], k, y3);
+            storeBoth (frames[6], frames[7], k, y4);
         }
     }
 }
 
 template <int numGroups>
 void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
+                                  const float* const* mono,
                                   float* const* frames,
                                   SamplerVoice::FrameRange range) noexcept
 {
@@ -184,11 +194,6 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
     // output: one lane each. The pan then makes the two channels differ before the high shelves.
     const auto monoLows = [&] (int g) {
         return SectionQuad::load (*s[4 * g].lowLeft, *s[4 * g + 1].lowLeft, s[4 * g + 2].lowLeft, s[4 * g + 3].lowLeft);
-    };
-    const auto monoInput = [&] (int g, int k)
-    {
-        return _mm_setr_ps (
-            frames[4 * g][2 * k], frames[4 * g + 1][2 * k], frames[4 * g + 2][2 * k], frames[4 * g + 3][2 * k]);
     };
 
     // The pairs store their low states when they go: both sides of each voice get the shared one.
@@ -204,8 +209,37 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
     {
         const auto y1 = first.high.process (_mm_mul_ps (_mm_unpacklo_ps (y, y), first.pan));
         const auto y2 = second.high.process (_mm_mul_ps (_mm_unpackhi_ps (y, y), second.pan));
-        storePair (f[0], f[1], k, y1);
-        storePair (f[2], f[3], k, y2);
+        storeBoth (f[0], f[1], k, y1);
+        storeBoth (f[2], f[3], k, y2);
+    };
+
+    // The inputs of each frame side by side, a stretch of frames at a time, so that the filter loop reads them
+    // through one pointer: four frames of four voices transposed at once, the rest frame by frame.
+    constexpr int stretch = 32;
+    alignas (16) float x[stretch][(std::size_t) (4 * numGroups)];
+
+    const auto gather = [&] (int from, int to)
+    {
+        auto k = from;
+
+        for (; k + 4 <= to; k += 4)
+        {
+            for (int g = 0; g < numGroups; ++g)
+            {
+                const auto* const* m = mono + 4 * g;
+                auto f0 = _mm_loadu_ps (m[0] + k), f1 = _mm_loadu_ps (m[1] + k), f2 = _mm_loadu_ps (m[2] + k),
+                     f3 = _mm_loadu_ps (m[3] + k);
+                _MM_TRANSPOSE4_PS (f0, f1, f2, f3);
+                _mm_store_ps (x[k - from] + 4 * g, f0);
+                _mm_store_ps (x[k - from + 1] + 4 * g, f1);
+                _mm_store_ps (x[k - from + 2] + 4 * g, f2);
+                _mm_store_ps (x[k - from + 3] + 4 * g, f3);
+            }
+        }
+
+        for (; k < to; ++k)
+            for (int v = 0; v < 4 * numGroups; ++v)
+                x[k - from][v] = mono[v][k];
     };
 
     if constexpr (numGroups == 1)
@@ -213,8 +247,14 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
         auto low = monoLows (0);
         ShelfPair one (s[0], &s[1]), two (s[2], &s[3]);
 
-        for (int k = range.first; k < range.end; ++k)
-            highs (one, two, low.process (monoInput (0, k)), frames, k);
+        for (auto from = range.first; from < range.end; from += stretch)
+        {
+            const auto to = std::min (from + stretch, range.end);
+            gather (from, to);
+
+            for (auto k = from; k < to; ++k)
+                highs (one, two, low.process (_mm_load_ps (x[k - from])), frames, k);
+        }
 
         shareLowStates (low, one, two);
     }
@@ -223,12 +263,18 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
         auto lowA = monoLows (0), lowB = monoLows (1);
         ShelfPair one (s[0], &s[1]), two (s[2], &s[3]), three (s[4], &s[5]), four (s[6], &s[7]);
 
-        for (int k = range.first; k < range.end; ++k)
+        for (auto from = range.first; from < range.end; from += stretch)
         {
-            const auto yA = lowA.process (monoInput (0, k));
-            const auto yB = lowB.process (monoInput (1, k));
-            highs (one, two, yA, frames, k);
-            highs (three, four, yB, frames + 4, k);
+            const auto to = std::min (from + stretch, range.end);
+            gather (from, to);
+
+            for (auto k = from; k < to; ++k)
+            {
+                const auto yA = lowA.process (_mm_load_ps (x[k - from]));
+                const auto yB = lowB.process (_mm_load_ps (x[k - from] + 4));
+                highs (one, two, yA, frames, k);
+                highs (three, four, yB, frames + 4, k);
+            }
         }
 
         shareLowStates (lowA, one, two);
@@ -238,5 +284,11 @@ void ShelfBank::filterMonoGroups (SamplerVoice* const* voices,
 
 template void ShelfBank::filterGroups<1> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
 template void ShelfBank::filterGroups<2> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
-template void ShelfBank::filterMonoGroups<1> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
-template void ShelfBank::filterMonoGroups<2> (SamplerVoice* const*, float* const*, SamplerVoice::FrameRange) noexcept;
+template void ShelfBank::filterMonoGroups<1> (SamplerVoice* const*,
+                                              const float* const*,
+                                              float* const*,
+                                              SamplerVoice::FrameRange) noexcept;
+template void ShelfBank::filterMonoGroups<2> (SamplerVoice* const*,
+                                              const float* const*,
+                                              float* const*,
+                                              SamplerVoice::FrameRange) noexcept;

@@ -28,8 +28,13 @@ template <int numGroups>
 void filterGroups (SamplerVoice* const* voices, float* const* frames, SamplerVoice::FrameRange range) noexcept;
 
 /** 4 x numGroups (1 or 2) mono voices sounding over the same range: one low-shelf lane per voice, since a
-    mono voice's two low shelves see the same input and hold the same state.
+    mono voice's two low shelves see the same input and hold the same state. Reads each voice's mono frames
+    (a value per frame, as SamplerVoice::renderShaped writes them) and writes its filtered frames, interleaved,
+    to its own frames.
 */
 template <int numGroups>
-void filterMonoGroups (SamplerVoice* const* voices, float* const* frames, SamplerVoice::FrameRange range) noexcept;
+void filterMonoGroups (SamplerVoice* const* voices,
+                       const float* const* mono,
+                       float* const* frames,
+                       SamplerVoice::FrameRange range) noexcept;
 } // namespace ShelfBank

@@ -1,6 +1,7 @@
 #include "SampleFixtures.h"
 
 #include "processor/SamplerVoice.h"
+#include "support/FloatBits.h"
 #include "writers/CompressedSampleEncoder.h"
 #include "writers/WavSampleWriter.h"
 
@@ -85,6 +86,37 @@ float value (std::int16_t v)
 {
     return (float) v / 32767.0f;
 }
+
+/** numBytes of zeroed memory that end right before an inaccessible page: a read past the end faults. */
+class GuardedBytes final
+{
+public:
+    explicit GuardedBytes (size_t numBytes)
+        : size (numBytes), pageSize ((size_t) sysconf (_SC_PAGESIZE)),
+          dataPages ((numBytes + pageSize - 1) / pageSize * pageSize)
+    {
+        auto* mapped = mmap (nullptr, dataPages + pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+        if (mapped != MAP_FAILED
+            && mprotect (static_cast<std::uint8_t*> (mapped) + dataPages, pageSize, PROT_NONE) == 0)
+            region = static_cast<std::uint8_t*> (mapped);
+        else if (mapped != MAP_FAILED)
+            munmap (mapped, dataPages + pageSize);
+    }
+
+    ~GuardedBytes()
+    {
+        if (region != nullptr)
+            munmap (region, dataPages + pageSize);
+    }
+
+    /** Null when the memory could not be mapped. */
+    std::uint8_t* data() const noexcept { return region != nullptr ? region + dataPages - size : nullptr; }
+
+private:
+    size_t size, pageSize, dataPages;
+    std::uint8_t* region = nullptr;
+};
 } // namespace
 
 TEST (SamplerVoiceTest, PansLinearlyWithoutRaisingEitherSide)
@@ -419,16 +451,10 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
     // 2^24 + 1.5 the single-precision position rounds to the last frame, 2^24 + 2; reading frame i + 1 there
     // would fault.
     const int numFrames = (1 << 24) + 3;
-    const auto pageSize = (size_t) sysconf (_SC_PAGESIZE);
     const auto dataBytes = (size_t) numFrames * 2;
-    const auto dataPages = (dataBytes + pageSize - 1) / pageSize * pageSize;
-
-    auto* region = static_cast<std::uint8_t*> (
-        mmap (nullptr, dataPages + pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE (region, MAP_FAILED);
-    ASSERT_EQ (mprotect (region + dataPages, pageSize, PROT_NONE), 0);
-
-    auto* data = region + dataPages - dataBytes;
+    const GuardedBytes guarded (dataBytes);
+    auto* data = guarded.data();
+    ASSERT_NE (data, nullptr);
     data[dataBytes - 2] = 0xe8; // last frame: 1000
     data[dataBytes - 1] = 0x03;
 
@@ -474,10 +500,11 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
         if (! nearTheEnd)
         {
             const auto same = frameVoice.renderShaped (chunk, reference.data());
+            // A mono voice writes a value per frame.
             mismatches += same.first != range.first || same.end != range.end
-                          || ! std::equal (shaped.begin() + 2 * range.first,
-                                           shaped.begin() + 2 * range.end,
-                                           reference.begin() + 2 * range.first);
+                          || ! std::equal (shaped.begin() + range.first,
+                                           shaped.begin() + range.end,
+                                           reference.begin() + range.first);
             continue;
         }
 
@@ -489,8 +516,7 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
             if (k >= range.first)
             {
                 ++comparedOneByOne;
-                mismatches +=
-                    single.end != 1 || shaped[2 * (size_t) k] != one[0] || shaped[2 * (size_t) k + 1] != one[1];
+                mismatches += single.end != 1 || shaped[(size_t) k] != one[0];
             }
         }
     }
@@ -498,5 +524,82 @@ TEST (SamplerVoiceTest, LongSamplesNeverReadPastTheirLastFrame)
     EXPECT_EQ (mismatches, 0);
     EXPECT_GT (comparedOneByOne, 4 * chunk);
     EXPECT_FALSE (frameVoice.isActive());
-    munmap (region, dataPages + pageSize);
+}
+
+TEST (SamplerVoiceTest, AStretchEndingBesideTheLastFrameLeavesItsClampedReadToSingleFrames)
+{
+    // 2^20 + 3 frames at 1/32 of a frame per output frame, ending right before an inaccessible page. Read
+    // positions are multiples of 1/32; the single-precision position steps by 1/8 there. A stretch of block
+    // rendering that ends (after its last advance) at 2^20 + 2 - 1/32 still plays on, but its last read, at
+    // 2^20 + 2 - 1/16, rounds to the last frame: reading frame i + 1 there would fault. That read needs the
+    // clamp, which only the frame-by-frame path applies.
+    constexpr int numFrames = (1 << 20) + 3;
+    constexpr float rate = 1.0f / 32.0f;
+    constexpr int lastStretchEnd = 32 * (numFrames - 1) - 1; // output frames from the start: an odd count
+
+    struct Layout
+    {
+        int channels;
+        const char* why;
+    };
+
+    for (const auto& layout : { Layout { 1, "mono" }, Layout { 2, "stereo" } })
+    {
+        SCOPED_TRACE (layout.why);
+        const auto channels = layout.channels;
+        const auto numValues = (size_t) (numFrames * channels);
+        const GuardedBytes guarded (2 * numValues);
+        auto* data = guarded.data();
+        ASSERT_NE (data, nullptr);
+        std::vector<std::int16_t> values (numValues);
+
+        for (size_t i = 0; i < numValues; ++i)
+            values[i] = (std::int16_t) ((int) (i % 20000) - 10000);
+
+        std::memcpy (data, values.data(), 2 * numValues);
+        SampleData sample;
+        sample.pcmFrames = data;
+        sample.frameCount = numFrames;
+        sample.channelCount = channels;
+
+        SamplerVoice chunked, single;
+
+        for (auto* voice : { &chunked, &single })
+            voice->start (sample, 1, 0, 1.0f, 0.5f, rate, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 48000.0f);
+
+        // Both the same way to within one chunk of the stretch, three frames first so that the last stretch, a
+        // multiple of four frames, ends where it must.
+        constexpr int chunk = 4096;
+        std::vector<float> shaped ((size_t) (4 * chunk)), reference ((size_t) (4 * chunk)); // up to two chunks
+        int played = 0;
+
+        for (auto size = 3; played + size <= lastStretchEnd - chunk; played += size, size = chunk)
+        {
+            ASSERT_EQ (chunked.renderShaped (size, shaped.data()).end, size);
+            ASSERT_EQ (single.renderShaped (size, reference.data()).end, size);
+        }
+
+        ASSERT_EQ (chunked.getPosition(), single.getPosition());
+        const auto last = lastStretchEnd - played;
+        ASSERT_EQ (last % 4, 0);
+        ASSERT_LE (last, 2 * chunk);
+
+        const auto range = chunked.renderShaped (last, shaped.data());
+        ASSERT_EQ (range.end, last);
+        ASSERT_TRUE (chunked.isActive());
+
+        for (int k = 0; k < last; ++k)
+        {
+            float one[2] {};
+            ASSERT_EQ (single.renderShaped (1, one).end, 1);
+
+            for (int ch = 0; ch < channels; ++ch)
+                ASSERT_EQ (bitsOf (shaped[(size_t) (channels * k + ch)]), bitsOf (one[ch]))
+                    << "frame " << k << " of " << last << ", channel " << ch;
+        }
+
+        // The last frame of the stretch read the sample's last frame.
+        EXPECT_EQ (shaped[(size_t) (channels * (last - 1))],
+                   (float) values[(size_t) ((numFrames - 1) * channels)] / 32767.0f);
+    }
 }
