@@ -129,6 +129,6 @@ TEST (SamplerVoiceBlockIdentityTest, ChunksRenderEveryFrameAsTheFrameByFramePath
         }
 
         // Frames to the end of the sample, at the rate: the voice played its whole length.
-        EXPECT_GE (framesCompared, (long long) ((c.numFrames - 2) / c.rate));
+        EXPECT_GE (framesCompared, (long long) ((double) (c.numFrames - 2) / (double) c.rate));
     }
 }
