@@ -69,7 +69,6 @@ juce::Image decodePng (const uint8_t* data, int size)
         return {};
 
     juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, hasAlpha);
-    const auto isArgb = image.hasAlphaChannel();
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
     for (int y = 0; y < height; ++y)
@@ -79,10 +78,10 @@ juce::Image decodePng (const uint8_t* data, int size)
 
         for (int x = 0; x < width; ++x, source += numChannels, dest += pixels.pixelStride)
         {
-            if (isArgb)
+            if (hasAlpha)
             {
                 auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
-                pixel->setARGB (hasAlpha ? source[3] : 255, source[0], source[1], source[2]);
+                pixel->setARGB (source[3], source[0], source[1], source[2]);
                 pixel->premultiply();
             }
             else

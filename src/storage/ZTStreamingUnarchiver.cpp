@@ -129,12 +129,21 @@ void ZTStreamingUnarchiver::releaseEntry (const char* name)
     cache.remove (key);
 }
 
-std::optional<juce::Image> ZTStreamingUnarchiver::findImage (const juce::String& name) const
+namespace
 {
-    if (! images.contains (name))
+template <typename Kept>
+std::optional<Kept> findKept (const juce::HashMap<juce::String, Kept>& kept, const juce::String& name)
+{
+    if (! kept.contains (name))
         return std::nullopt;
 
-    return images[name];
+    return kept[name];
+}
+} // namespace
+
+std::optional<juce::Image> ZTStreamingUnarchiver::findImage (const juce::String& name) const
+{
+    return findKept (images, name);
 }
 
 void ZTStreamingUnarchiver::keepImage (const juce::String& name, const juce::Image& image)
@@ -145,10 +154,7 @@ void ZTStreamingUnarchiver::keepImage (const juce::String& name, const juce::Ima
 
 std::optional<juce::Font> ZTStreamingUnarchiver::findFont (const juce::String& name) const
 {
-    if (! fonts.contains (name))
-        return std::nullopt;
-
-    return fonts[name];
+    return findKept (fonts, name);
 }
 
 void ZTStreamingUnarchiver::keepFont (const juce::String& name, const juce::Font& font)

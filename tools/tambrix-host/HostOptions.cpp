@@ -97,6 +97,21 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
 
         juce::String value;
 
+        // Fetches a time in seconds, more than 0 and at most maxSeconds.
+        auto takeTime = [&] (double& seconds)
+        {
+            if (! takeValue (value))
+                return false;
+
+            if (! parseReal (value, seconds) || seconds <= 0.0 || seconds > HostOptions::maxSeconds)
+            {
+                error = argument + " must be a time in seconds from 0 to " + juce::String (HostOptions::maxSeconds);
+                return false;
+            }
+
+            return true;
+        };
+
         if (argument == "-h" || argument == "--help")
         {
             options.showHelp = true;
@@ -230,16 +245,8 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
         }
         else if (argument == "--editor-timeout")
         {
-            if (! takeValue (value))
+            if (! takeTime (options.editorTimeoutSeconds))
                 return false;
-
-            if (! parseReal (value, options.editorTimeoutSeconds) || options.editorTimeoutSeconds <= 0.0
-                || options.editorTimeoutSeconds > HostOptions::maxSeconds)
-            {
-                error =
-                    "--editor-timeout must be a time in seconds from 0 to " + juce::String (HostOptions::maxSeconds);
-                return false;
-            }
 
             isEditorOptionGiven = true;
         }
@@ -250,15 +257,8 @@ bool parseHostOptions (const juce::ArgumentList& args, HostOptions& options, juc
         }
         else if (argument == "--idle")
         {
-            if (! takeValue (value))
+            if (! takeTime (options.idleSeconds))
                 return false;
-
-            if (! parseReal (value, options.idleSeconds) || options.idleSeconds <= 0.0
-                || options.idleSeconds > HostOptions::maxSeconds)
-            {
-                error = "--idle must be a time in seconds from 0 to " + juce::String (HostOptions::maxSeconds);
-                return false;
-            }
         }
         else if (argument == "--load-state")
         {
